@@ -1,0 +1,38 @@
+#pragma once
+// The engine's log. Content faults and bad input are logged and the program goes on; programmer
+// errors are assertions. Tests open a `Capture` to read (and silence) what was logged.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::log {
+
+enum class Level { Info, Warning, Error };
+
+void Info(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+void Write(Level level, std::string_view message);
+
+// While a Capture lives, every line logged is also appended to it. With `silence` (the default)
+// the lines are not printed. Captures nest; the innermost one receives the lines.
+class Capture {
+  public:
+    explicit Capture(bool silence = true);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+    bool Contains(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+  private:
+    friend void Write(Level, std::string_view);
+    std::vector<std::string> lines_;
+    bool silence_;
+    Capture* outer_;
+};
+
+}  // namespace platform::log
