@@ -1,0 +1,45 @@
+// The options of the gloamward executable, read once at start-up.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace gloamward::app {
+
+// Options of one run. Each field starts at what applies when its option is absent.
+struct CommandLine {
+    bool headless = false;                // draw off-screen even when a display exists
+    std::uint64_t frames = 0;             // frames to run, then quit; 0 runs until the game quits
+    std::optional<std::uint32_t> seed;    // absent: the game picks a seed at start and logs it
+    std::string lang;                     // language code such as "en", "fr", "zh-Hant"; empty: system's
+    std::filesystem::path dataDir;        // preferences and download cache; empty: XDG data home
+    std::string scene;                    // scene to open first; empty: the game's first scene
+    bool offline = false;                 // never use the network
+    std::filesystem::path screenshotDir;  // where frames are saved as PNG; empty: no screenshots
+    std::uint64_t screenshotEvery = 0;    // save every Nth frame; 0: only the last frame of the run
+    bool autoplay = false;                // a bot plays through the menu and every level, then quits
+    std::filesystem::path contentDir;     // an existing folder; empty: the built-in content
+    bool checkContent = false;            // load all content, report what is wrong, then quit
+};
+
+// Exit code of a command line that cannot be run: unknown option, bad or missing value.
+inline constexpr int kUsageExitCode = 2;
+
+// Either the options to run with, or the code to exit with at once (0 after --help).
+struct CommandLineResult {
+    std::optional<CommandLine> commandLine;
+    int exitCode = 0;  // meaningful only when commandLine is empty
+};
+
+// Reads argv (argv[0] is the program and is skipped). --help writes the option list to `out`; a
+// command line that cannot be run writes exactly one line naming the culprit to `err`, such as
+// "gloamward: unknown option '--bogus'", and gives kUsageExitCode. Nothing else is written.
+CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// The same, writing to standard output and standard error.
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace gloamward::app

@@ -1,0 +1,256 @@
+#include "command_line.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace gloamward::app {
+namespace {
+
+const std::string kTestsDir = GLOAMWARD_TESTS_DIR;
+const std::string kThisFile = kTestsDir + "/app/command_line_test.cpp";
+
+struct Parsed {
+    CommandLineResult result;
+    std::string out;
+    std::string err;
+};
+
+Parsed Parse(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"gloamward"};
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandLineResult result = ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), out, err);
+    return {std::move(result), out.str(), err.str()};
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const std::string& arg : args)
+        joined += (joined.empty() ? "" : " ") + arg;
+    return joined;
+}
+
+TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
+    const Parsed parsed = Parse({});
+    ASSERT_TRUE(parsed.result.commandLine);
+    const CommandLine& options = *parsed.result.commandLine;
+    EXPECT_FALSE(options.headless);
+    EXPECT_EQ(options.frames, 0u);
+    EXPECT_FALSE(options.seed);
+    EXPECT_EQ(options.lang, "");
+    EXPECT_EQ(options.dataDir, "");
+    EXPECT_EQ(options.scene, "");
+    EXPECT_FALSE(options.offline);
+    EXPECT_EQ(options.screenshotDir, "");
+    EXPECT_EQ(options.screenshotEvery, 0u);
+    EXPECT_FALSE(options.autoplay);
+    EXPECT_EQ(options.contentDir, "");
+    EXPECT_FALSE(options.checkContent);
+    EXPECT_EQ(parsed.out + parsed.err, "");
+}
+
+TEST(CommandLineTest, EveryOptionReachesItsField) {
+    const Parsed parsed =
+        Parse({"--headless", "--frames", "120", "--seed=42", "--lang", "zh-Hant", "--data-dir",
+               "/no/such/dir", "--scene", "Level_01", "--offline", "--screenshot-dir", "shots",
+               "--screenshot-every", "10", "--autoplay", "--content", kTestsDir, "--check-content"});
+    ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
+    const CommandLine& options = *parsed.result.commandLine;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 120u);
+    EXPECT_EQ(options.seed, 42u);
+    EXPECT_EQ(options.lang, "zh-Hant");
+    EXPECT_EQ(options.dataDir, "/no/such/dir");  // created later by whoever stores data there
+    EXPECT_EQ(options.scene, "Level_01");
+    EXPECT_TRUE(options.offline);
+    EXPECT_EQ(options.screenshotDir, "shots");
+    EXPECT_EQ(options.screenshotEvery, 10u);
+    EXPECT_TRUE(options.autoplay);
+    EXPECT_EQ(options.contentDir, kTestsDir);
+    EXPECT_TRUE(options.checkContent);
+    EXPECT_EQ(parsed.out + parsed.err, "");
+}
+
+TEST(CommandLineTest, NumbersAreDecimalAndReachTheirLimits) {
+    const Parsed parsed = Parse(
+        {"--frames", "010", "--seed", "4294967295", "--screenshot-dir", "s", "--screenshot-every", "1"});
+    ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
+    EXPECT_EQ(parsed.result.commandLine->frames, 10u);
+    EXPECT_EQ(parsed.result.commandLine->seed, 4294967295u);
+    EXPECT_EQ(parsed.result.commandLine->screenshotEvery, 1u);
+}
+
+TEST(CommandLineTest, AcceptsLanguageCodesWithRegionsAndScripts) {
+    for (const char* code : {"en", "fr", "zh-Hant", "pt-BR", "es-419", "ast"}) {
+        const Parsed parsed = Parse({"--lang", code});
+        ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
+        EXPECT_EQ(parsed.result.commandLine->lang, code);
+    }
+}
+
+TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=3", "--frames", "1"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"level"}, "unexpected argument 'level'"},
+        {{"--", "--frames"}, "unexpected argument '--frames'"},
+        {{"--frames", "abc"}, "--frames: 'abc' is not a whole number"},
+        {{"--frames", "-1"}, "--frames: '-1' is not a whole number"},
+        {{"--frames", "+3"}, "--frames: '+3' is not a whole number"},
+        {{"--frames", "1.5"}, "--frames: '1.5' is not a whole number"},
+        {{"--frames", "0x10"}, "--frames: '0x10' is not a whole number"},
+        {{"--frames", " 3"}, "--frames: ' 3' is not a whole number"},
+        {{"--frames", "18446744073709551616"},
+         "--frames: '18446744073709551616' is too large (at most 18446744073709551615)"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames="}, "--frames needs a value"},
+        {{"--frames", "--headless"}, "--frames needs a value"},
+        {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+        {{"--seed", "4294967296"}, "--seed: '4294967296' is too large (at most 4294967295)"},
+        {{"--seed", "-7"}, "--seed: '-7' is not a whole number"},
+        {{"--lang", "e"}, "--lang: 'e' is not a language code (like en, fr or zh-Hant)"},
+        {{"--lang", "english"}, "--lang: 'english' is not a language code (like en, fr or zh-Hant)"},
+        {{"--lang", "en_US"}, "--lang: 'en_US' is not a language code (like en, fr or zh-Hant)"},
+        {{"--lang", "zh-"}, "--lang: 'zh-' is not a language code (like en, fr or zh-Hant)"},
+        {{"--lang", "12"}, "--lang: '12' is not a language code (like en, fr or zh-Hant)"},
+        {{"--scene", "../secret"}, "--scene: '../secret' is not a scene name"},
+        {{"--scene", "a/b"}, "--scene: 'a/b' is not a scene name"},
+        {{"--content", "/no/such/folder"}, "--content: '/no/such/folder' is not a folder"},
+        {{"--content", kThisFile}, "--content: '" + kThisFile + "' is not a folder"},
+        {{"--data-dir", kThisFile}, "--data-dir: '" + kThisFile + "' is not a folder"},
+        {{"--screenshot-dir", kThisFile}, "--screenshot-dir: '" + kThisFile + "' is not a folder"},
+        {{"--screenshot-every", "5"}, "--screenshot-every needs --screenshot-dir"},
+        {{"--screenshot-dir", "s", "--screenshot-every", "0"},
+         "--screenshot-every: '0' is not a positive whole number"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--autoplay=1"}, "--autoplay takes no value"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Joined(test.args));
+        const Parsed parsed = Parse(test.args);
+        EXPECT_FALSE(parsed.result.commandLine);
+        EXPECT_EQ(parsed.result.exitCode, kUsageExitCode);
+        EXPECT_EQ(parsed.err, "gloamward: " + test.line + "\n");
+        EXPECT_EQ(parsed.out, "");
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionAndWins) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--bogus", "--help"}}) {
+        SCOPED_TRACE(Joined(args));
+        const Parsed parsed = Parse(args);
+        EXPECT_FALSE(parsed.result.commandLine);
+        EXPECT_EQ(parsed.result.exitCode, 0);
+        EXPECT_EQ(parsed.err, "");
+        for (const char* option :
+             {"--headless", "--frames", "--seed", "--lang", "--data-dir", "--scene", "--offline",
+              "--screenshot-dir", "--screenshot-every", "--autoplay", "--content", "--check-content"}) {
+            EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
+        }
+    }
+}
+
+struct ProcessOutput {
+    int exitCode = -1;  // -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A temporary file that a child process writes one of its streams to.
+class CaptureFile {
+public:
+    CaptureFile() : path_(testing::TempDir() + "gloamward_capture_XXXXXX"), fd_(mkstemp(path_.data())) {}
+    ~CaptureFile() {
+        if (fd_ >= 0) {
+            close(fd_);
+            unlink(path_.c_str());
+        }
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    int fd() const { return fd_; }
+
+    std::string Contents() const {
+        std::string contents;
+        char buffer[4096];
+        lseek(fd_, 0, SEEK_SET);
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            contents.append(buffer, static_cast<std::size_t>(n));
+        return contents;
+    }
+
+private:
+    std::string path_;
+    int fd_;
+};
+
+ProcessOutput RunGloamward(const std::vector<std::string>& args) {
+    const std::string binary = GLOAMWARD_BINARY;
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    CaptureFile out;
+    CaptureFile err;
+    EXPECT_GE(out.fd(), 0);
+    EXPECT_GE(err.fd(), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
+    posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
+    pid_t pid = 0;
+    const int spawnError = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+
+    ProcessOutput output;
+    if (spawnError != 0) {
+        ADD_FAILURE() << "cannot start " << binary << ": error " << spawnError;
+        return output;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) output.exitCode = WEXITSTATUS(status);
+    output.out = out.Contents();
+    output.err = err.Contents();
+    return output;
+}
+
+TEST(CommandLineTest, ExecutableAnswersHelpAndRefusesUnknownOptions) {
+    const ProcessOutput help = RunGloamward({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--frames"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const ProcessOutput bogus = RunGloamward({"--bogus"});
+    EXPECT_EQ(bogus.exitCode, kUsageExitCode);
+    EXPECT_EQ(bogus.out, "");
+    EXPECT_EQ(bogus.err, "gloamward: unknown option '--bogus'\n");
+}
+
+}  // namespace
+}  // namespace gloamward::app
