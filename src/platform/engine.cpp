@@ -36,6 +36,8 @@ void Engine::QueueFirstFrame(Component& component) { firstFrame_.emplace_back(&c
 void Engine::RunFrame() {
     const auto started = std::chrono::steady_clock::now();
 
+    routines_.SetInFrame(true);
+
     // 1. input
     input_.BeginFrame();
 
@@ -90,6 +92,7 @@ void Engine::RunFrame() {
     // 10. the clock
     const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - started;
     clock_.Advance(elapsed.count());
+    routines_.SetInFrame(false);
 }
 
 void Engine::Destroy(Object* object) {

@@ -46,8 +46,10 @@ RoutineHandle RoutineScheduler::Start(const Component& owner, Routine routine) {
 
 void RoutineScheduler::BeginWait(RoutineRecord& record, WaitKind kind) {
     record.wait = kind;
-    record.waitFrame = clock_.FrameCount();
-    record.waitInEndPass = inEndPass_;
+    // An end-of-frame wait begun before this frame's end pass resumes in it; any other wait begun
+    // inside a frame resumes from the next frame on.
+    const bool sameFrame = kind == WaitKind::EndOfFrame ? !inEndPass_ : !inFrame_;
+    record.readyFrame = clock_.FrameCount() + (sameFrame ? 0 : 1);
     record.predicate = nullptr;
 }
 
@@ -138,7 +140,7 @@ void RoutineScheduler::ResumeFramePass() {
             Finish(r);
             continue;
         }
-        if (r.waitFrame >= frame) continue;
+        if (r.readyFrame > frame) continue;
         bool ready = false;
         try {
             switch (r.wait) {
@@ -171,8 +173,7 @@ void RoutineScheduler::ResumeEndOfFramePass() {
             Finish(r);
             continue;
         }
-        // A wait begun during this very pass resumes at the end of the next frame.
-        if (r.waitFrame == frame && r.waitInEndPass) continue;
+        if (r.readyFrame > frame) continue;  // begun during this very pass
         StepRecord(r);
     }
     inEndPass_ = false;

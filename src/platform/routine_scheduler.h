@@ -21,8 +21,7 @@ struct RoutineRecord {
     Routine::Handle root;           // owns the coroutine frame
     std::coroutine_handle<> leaf;   // the innermost routine, which resumes next
     WaitKind wait = WaitKind::None;
-    uint64_t waitFrame = 0;         // frame number at which the wait began
-    bool waitInEndPass = false;     // the wait began during the end-of-frame pass
+    uint64_t readyFrame = 0;        // first frame whose pass may resume it
     float resumeTime = 0.0f;        // for Seconds
     std::function<bool()> predicate;  // for Until and While
     bool running = false;           // inside a step right now
@@ -49,6 +48,10 @@ class RoutineScheduler {
     // Frame step: routines waiting for the end of the frame.
     void ResumeEndOfFramePass();
 
+    // The frame loop says when a frame is running: a wait begun between frames (at start-up, in a
+    // test) may resume in the very next frame; one begun inside a frame waits for the next one.
+    void SetInFrame(bool inFrame) { inFrame_ = inFrame; }
+
     // Used by the awaiters.
     void BeginWait(RoutineRecord& record, WaitKind kind);
     float Time() const;
@@ -63,6 +66,7 @@ class RoutineScheduler {
     uint64_t nextId_ = 1;
     int passDepth_ = 0;
     bool inEndPass_ = false;
+    bool inFrame_ = false;
     bool needsCompact_ = false;
 };
 
