@@ -74,10 +74,16 @@ class Delegate<R(A...)> {
     static Delegate From(F&& f) {
         Delegate d;
         d.closure_ = std::make_shared<std::function<R(A...)>>(std::forward<F>(f));
-        d.stub_ = [](const Delegate& self, A... args) -> R { return (*self.closure_)(std::forward<A>(args)...); };
+        d.stub_ = [](const Delegate& self, A... args) -> R {
+            // Held for the call: the callable may drop the last list entry that owns it.
+            const auto keepAlive = self.closure_;
+            return (*keepAlive)(std::forward<A>(args)...);
+        };
         return d;
     }
 
+    // Safe to call through a reference to a list entry that the call itself removes or moves:
+    // every stub reads what it needs from the delegate before calling the target.
     R operator()(A... args) const { return stub_(*this, std::forward<A>(args)...); }
     explicit operator bool() const { return stub_ != nullptr; }
 

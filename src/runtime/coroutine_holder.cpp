@@ -58,9 +58,9 @@ void CoroutineHolder::Poll() {
     for (size_t i = 0; i < enumerators.size(); ++i) {
         bool keep = false;
         try {
-            // A copy: the action may register or release actions, moving the list under us.
-            const Poolable action = enumerators[i];
-            keep = action();
+            // The action may register or release actions and so move the list; a delegate call
+            // survives its own entry moving (see Delegate::operator()).
+            keep = enumerators[i]();
         } catch (...) {
             keep = false;  // swallowed: the offender is dropped, the pass goes on
         }

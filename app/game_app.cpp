@@ -1,0 +1,77 @@
+// The main loop of gloamward. Read this first:
+//   1. set the world up from the command line (seed, clock, device facts, content);
+//   2. load the first scene;
+//   3. run frames until the game quits, the frame budget is spent, or the user interrupts;
+//   4. quit: OnQuit hooks, then everything is destroyed.
+// The order of the steps inside one frame is written in platform/engine.h.
+
+#include "game_app.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace gloamward::app {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+uint32_t PickSeed(const CommandLine& options) {
+    if (options.seed) return *options.seed;
+    return std::random_device{}();
+}
+
+}  // namespace
+
+int RunGame(const CommandLine& options) {
+    platform::Engine& engine = platform::Engine::Get();
+    engine.Reset();
+
+    const uint32_t seed = PickSeed(options);
+    platform::SharedRandom().Seed(seed);
+    platform::log::Info(fmt::format("Seed {}", seed));
+
+    // No window backend yet: every run draws nothing and runs off-screen.
+    const bool headless = true;
+    if (!options.headless) platform::log::Info("No display backend available; running headless");
+
+    // Headless runs and runs with a frame budget step the clock by a fixed amount, so that they
+    // are repeatable; an open-ended run follows real time.
+    const bool fixedStep = headless || options.frames > 0;
+    engine.Clock().SetFixedStep(fixedStep ? platform::GameClock::kDefaultStep : 0.0f);
+    engine.Clock().Reset();
+    engine.Scenes().ActiveScene();
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    uint64_t frame = 0;
+    const auto frameBudget = std::chrono::duration<double>(platform::GameClock::kDefaultStep);
+    while (!engine.QuitRequested()) {
+        if (options.frames > 0 && frame >= options.frames) break;
+        if (g_interrupted) break;
+        const auto started = std::chrono::steady_clock::now();
+        engine.RunFrame();
+        ++frame;
+        // An open-ended run paces itself to the display rate instead of spinning a core.
+        if (options.frames == 0) std::this_thread::sleep_until(started + frameBudget);
+    }
+
+    engine.Quit();
+    engine.Reset();
+    platform::log::Info(fmt::format("Ran {} frames", frame));
+    return 0;
+}
+
+}  // namespace gloamward::app
