@@ -1,0 +1,178 @@
+#pragma once
+// Device services: the facts the app learns once at start-up from the command line and the
+// environment (system language, product name, network reachability, the persistent data folder),
+// and the few requests the game makes of the device (open a URL, quit, vibrate).
+//
+// The app configures the process-wide `GetDevice()` once before the first frame; game code only
+// reads it and makes requests. Main thread only. No call here blocks or logs per frame.
+
+#include <sys/types.h>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The device's language. The numbers are fixed: authored content stores them.
+enum class SystemLanguage : int {
+    Afrikaans = 0,
+    Arabic = 1,
+    Basque = 2,
+    Belarusian = 3,
+    Bulgarian = 4,
+    Catalan = 5,
+    Chinese = 6,
+    Czech = 7,
+    Danish = 8,
+    Dutch = 9,
+    English = 10,
+    Estonian = 11,
+    Faroese = 12,
+    Finnish = 13,
+    French = 14,
+    German = 15,
+    Greek = 16,
+    Hebrew = 17,
+    Hungarian = 18,
+    Icelandic = 19,
+    Indonesian = 20,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Latvian = 24,
+    Lithuanian = 25,
+    Norwegian = 26,
+    Polish = 27,
+    Portuguese = 28,
+    Romanian = 29,
+    Russian = 30,
+    SerboCroatian = 31,
+    Slovak = 32,
+    Slovenian = 33,
+    Spanish = 34,
+    Swedish = 35,
+    Thai = 36,
+    Turkish = 37,
+    Ukrainian = 38,
+    Vietnamese = 39,
+    ChineseSimplified = 40,
+    ChineseTraditional = 41,
+    Unknown = 42,
+};
+
+// "French", "ChineseSimplified", ... (the enumerator's name).
+std::string_view SystemLanguageName(SystemLanguage language);
+
+// The language stored as `value` in authored content; nothing when no language has that number.
+std::optional<SystemLanguage> SystemLanguageFromValue(int value);
+
+// Parses a language code as given to `--lang` or found in a POSIX locale variable: a language
+// ("fr", "de"), optionally followed by script and region subtags joined by '-' or '_'
+// ("zh-Hans", "zh_TW", "pt-BR"), and, as in locale names, a codeset and a modifier
+// ("fr_FR.UTF-8", "sr_RS@latin"). Case does not matter. "C" and "POSIX" (with any codeset) mean
+// English. Chinese is plain Chinese unless the script (Hans, Hant) or the region (CN, SG: simplified;
+// TW, HK, MO: traditional) says which. Returns nothing for a malformed code or a language outside
+// the enumeration.
+std::optional<SystemLanguage> ParseLanguageCode(std::string_view code);
+
+// The locale variables that name the user's language, highest priority first.
+struct LocaleEnvironment {
+    std::string language;    // LANGUAGE: a ':'-separated list of codes, tried in order
+    std::string lcAll;       // LC_ALL
+    std::string lcMessages;  // LC_MESSAGES
+    std::string lang;        // LANG
+
+    static LocaleEnvironment FromProcess();
+};
+
+// The first recognised entry of LANGUAGE; otherwise the first non-empty one of LC_ALL,
+// LC_MESSAGES and LANG decides (Unknown when it names no language of the enumeration). Unknown when
+// nothing is set.
+SystemLanguage LanguageFromEnvironment(const LocaleEnvironment& environment);
+
+// How the internet can be reached. A desktop reports the local network when online.
+enum class InternetReachability { NotReachable, ViaMobileData, ViaLocalNetwork };
+
+// `$XDG_DATA_HOME/gloamward`, or `$HOME/.local/share/gloamward` when XDG_DATA_HOME is unset, empty or
+// relative. The folder is created (with its parents) if missing. Nothing, with the reason logged,
+// when it cannot be created.
+std::optional<std::filesystem::path> DefaultDataDirectory();
+
+// What the app tells the device at start-up, from its command line.
+struct DeviceSetup {
+    std::optional<SystemLanguage> language;  // --lang (already parsed); nothing: from the environment
+    bool offline = false;                    // --offline: the internet is never reachable
+    bool headless = false;                   // --headless: URLs are logged, nothing is started
+    std::filesystem::path dataDirectory;     // --data-dir or DefaultDataDirectory()
+};
+
+class Device {
+public:
+    static constexpr std::string_view kProductName = "Gloamward";
+    // The desktop's opener, found on PATH.
+    static constexpr const char* kUrlOpener = "xdg-open";
+
+    Device() = default;
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Sets every fact from the command line, the language from `environment` unless `--lang`
+    // gave one. Requests made so far (quit, vibrations, opened URLs) are kept.
+    void Configure(const DeviceSetup& setup,
+                   const LocaleEnvironment& environment = LocaleEnvironment::FromProcess());
+
+    SystemLanguage GetSystemLanguage() const { return language_; }
+    std::string_view ProductName() const { return kProductName; }
+    InternetReachability GetInternetReachability() const;
+    bool IsInternetReachable() const {
+        return GetInternetReachability() != InternetReachability::NotReachable;
+    }
+    bool IsHeadless() const { return headless_; }
+    // The persistent data folder; empty until configured.
+    const std::filesystem::path& DataDirectory() const { return dataDirectory_; }
+
+    // Asks the desktop to open `url` (a web page, a store page, a "mailto:" link). Refuses, logs
+    // and returns false when the URL is empty, contains a control character, or starts with '-'
+    // (the opener would take it for an option). An accepted URL is logged ("Open URL: <url>") and
+    // recorded; headless, nothing is started. Otherwise the opener is started with an argument
+    // vector (never a shell) and false is returned if it could not be started. Does not wait for
+    // the opener: finished openers are reaped by later calls and by ReapFinishedOpeners.
+    bool OpenUrl(std::string_view url);
+    // Every URL accepted by OpenUrl, oldest first.
+    std::span<const std::string> OpenedUrls() const { return openedUrls_; }
+    // Collects openers that have exited, without waiting for the others.
+    void ReapFinishedOpeners();
+
+    // Asks the app to quit; the frame loop reads QuitRequested and stops.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Asks the device to vibrate for a short time. A desktop only counts the requests.
+    void Vibrate() { ++vibrationRequests_; }
+    std::uint64_t VibrationRequests() const { return vibrationRequests_; }
+
+    // Back to the state of a new Device (openers still running are reaped later, not waited for).
+    void Reset();
+
+private:
+    SystemLanguage language_ = SystemLanguage::Unknown;
+    bool offline_ = false;
+    bool headless_ = false;
+    bool quitRequested_ = false;
+    std::uint64_t vibrationRequests_ = 0;
+    std::filesystem::path dataDirectory_;
+    std::vector<std::string> openedUrls_;
+    std::vector<pid_t> runningOpeners_;
+};
+
+// The process-wide device.
+Device& GetDevice();
+// Resets the process-wide device (tests).
+void ResetDevice();
+
+}  // namespace platform
