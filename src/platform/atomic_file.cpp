@@ -105,7 +105,7 @@ std::filesystem::path AtomicWriteTemporaryPath(const std::filesystem::path& targ
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error) {
     const std::filesystem::path temporary = AtomicWriteTemporaryPath(target);
     for (;;) {
-        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
         if (!file.Valid()) {
             error = fmt::format("could not create '{}': {}", temporary.string(), ErrnoText(errno));
             return false;
