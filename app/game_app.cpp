@@ -10,11 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_clock.h"
 #include "platform/log.h"
@@ -32,6 +35,34 @@ uint32_t PickSeed(const CommandLine& options) {
     return std::random_device{}();
 }
 
+// Tells the device what the command line says. False (with one line on stderr) when it cannot.
+bool ConfigureDevice(const CommandLine& options, bool headless) {
+    platform::DeviceSetup setup;
+    if (!options.lang.empty()) {
+        setup.language = platform::ParseLanguageCode(options.lang);
+        if (!setup.language) {
+            fmt::print(stderr, "gloamward: --lang: '{}' is not a language the game knows\n", options.lang);
+            return false;
+        }
+    }
+    setup.offline = options.offline;
+    setup.headless = headless;
+    if (!options.dataDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.dataDir, error);
+        if (error) {
+            fmt::print(stderr, "gloamward: --data-dir: cannot create '{}': {}\n", options.dataDir.string(),
+                       error.message());
+            return false;
+        }
+        setup.dataDirectory = options.dataDir;
+    } else if (auto folder = platform::DefaultDataDirectory()) {
+        setup.dataDirectory = *folder;
+    }
+    platform::GetDevice().Configure(setup);
+    return true;
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -45,6 +76,7 @@ int RunGame(const CommandLine& options) {
     // No window backend yet: every run draws nothing and runs off-screen.
     const bool headless = true;
     if (!options.headless) platform::log::Info("No display backend available; running headless");
+    if (!ConfigureDevice(options, headless)) return kUsageExitCode;
 
     // Headless runs and runs with a frame budget step the clock by a fixed amount, so that they
     // are repeatable; an open-ended run follows real time.
@@ -58,7 +90,8 @@ int RunGame(const CommandLine& options) {
 
     uint64_t frame = 0;
     const auto frameBudget = std::chrono::duration<double>(platform::GameClock::kDefaultStep);
-    while (!engine.QuitRequested()) {
+    platform::Device& device = platform::GetDevice();
+    while (!engine.QuitRequested() && !device.QuitRequested()) {
         if (options.frames > 0 && frame >= options.frames) break;
         if (g_interrupted) break;
         const auto started = std::chrono::steady_clock::now();
@@ -66,6 +99,7 @@ int RunGame(const CommandLine& options) {
         ++frame;
         // An open-ended run paces itself to the display rate instead of spinning a core.
         if (options.frames == 0) std::this_thread::sleep_until(started + frameBudget);
+        device.ReapFinishedOpeners();
     }
 
     engine.Quit();
