@@ -1,0 +1,49 @@
+#include "platform/collider_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/transform.h"
+
+namespace platform {
+namespace {
+
+std::vector<Ref<Collider2D>>& Registry() {
+    static std::vector<Ref<Collider2D>> colliders = [] {
+        std::vector<Ref<Collider2D>> list;
+        list.reserve(1024);
+        Engine::Get().AddResetHook([] { Registry().clear(); });
+        return list;
+    }();
+    return colliders;
+}
+
+}  // namespace
+
+const std::vector<Ref<Collider2D>>& Collider2D::Enabled2D() { return Registry(); }
+
+void Collider2D::OnEnable() { Registry().emplace_back(this); }
+
+void Collider2D::OnDisable() {
+    auto& colliders = Registry();
+    const auto it = std::find(colliders.begin(), colliders.end(), Ref<Collider2D>(this));
+    if (it != colliders.end()) colliders.erase(it);
+}
+
+float Collider2D::PlaneZ() const { return GetTransform().Position().z; }
+
+bool BoxCollider2D::OverlapPoint(Vector2 worldPoint) const {
+    const Vector3 local = GetTransform().InverseTransformPoint(Vector3(worldPoint, PlaneZ()));
+    return std::abs(local.x - offset.x) <= size.x * 0.5f && std::abs(local.y - offset.y) <= size.y * 0.5f;
+}
+
+bool CircleCollider2D::OverlapPoint(Vector2 worldPoint) const {
+    const Transform& t = GetTransform();
+    const Vector2 centre = t.TransformPoint(Vector3(offset, 0.0f)).xy();
+    const Vector3 scale = t.LossyScale();
+    const float worldRadius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    return (worldPoint - centre).SqrLength() <= worldRadius * worldRadius;
+}
+
+}  // namespace platform
