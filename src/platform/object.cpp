@@ -3,6 +3,8 @@
 #include <cassert>
 #include <vector>
 
+#include "platform/reflection.h"
+
 namespace platform {
 namespace {
 
@@ -55,6 +57,8 @@ int Object::GetInstanceID() const {
     // Slot index (never 0) and the low bits of the generation: unique among live objects, never 0.
     return static_cast<int>((id_.index << 8) | (id_.generation & 0xffu));
 }
+
+std::string_view Object::TypeName() const { return ReflectedTypeName(*this); }
 
 Object* Object::Resolve(ObjectId id) {
     if (id.IsNone()) return nullptr;

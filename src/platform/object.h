@@ -35,8 +35,9 @@ class Object {
 
     // False once destruction has begun (the object is still in memory during its destroy hooks).
     bool IsLive() const { return !destroying_; }
-    // The full reflected class name, e.g. "Orvelle.Gloamward.ObjectGhost"; empty for unregistered types.
-    virtual std::string_view TypeName() const { return {}; }
+    // The full reflected class name, e.g. "Orvelle.Gloamward.ObjectGhost", as registered with
+    // GW_REFLECT (reflection.h); empty for unregistered types.
+    virtual std::string_view TypeName() const;
 
     // The live object in a slot, or nullptr.
     static Object* Resolve(ObjectId id);
