@@ -60,6 +60,23 @@ class Delegate<R(A...)> {
         return d;
     }
 
+    // Bound to `Method` of `target`, an interface that the engine object `owner` implements (a
+    // component seen through one of its interfaces). Held weakly like Bind on an engine object:
+    // calling it once `owner` is destroyed throws `MissingObjectError`. Equal to every delegate
+    // bound this way to the same interface method of the same object.
+    template <auto Method, class I>
+    static Delegate BindInterface(const Object* owner, I* target) {
+        Delegate d;
+        d.tag_ = &detail::kMethodTag<Method>;
+        d.target_ = target;
+        d.targetId_ = owner ? owner->Id() : ObjectId{};
+        d.stub_ = [](const Delegate& self, A... args) -> R {
+            if (Object::Resolve(self.targetId_) == nullptr) throw MissingObjectError("delegate target was destroyed");
+            return (static_cast<I*>(self.target_)->*Method)(std::forward<A>(args)...);
+        };
+        return d;
+    }
+
     // A free or static function.
     template <auto Function>
     static Delegate Bind() {
