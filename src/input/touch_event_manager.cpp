@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/reflection.h"
 #include "platform/scene_object.h"
 #include "runtime/coroutine_holder.h"
 
@@ -383,3 +384,11 @@ bool TouchEventManager::IsInputUp() const {
 }
 
 }  // namespace Orvelle::Tools
+
+GW_REFLECT(Orvelle::Tools::TouchEventManager, "Orvelle.Tools.TouchEventManager", platform::Component)
+    .Field("triggerTouchable", &Orvelle::Tools::TouchEventManager::triggerTouchable)
+    .Field("multipleTouch", &Orvelle::Tools::TouchEventManager::multipleTouch)
+    .Field("range", &Orvelle::Tools::TouchEventManager::range)
+    .Field("deadZone", &Orvelle::Tools::TouchEventManager::deadZone)
+    .Field("bubbleTouch", &Orvelle::Tools::TouchEventManager::bubbleTouch)
+    .Field("backFace", &Orvelle::Tools::TouchEventManager::backFace);

@@ -52,7 +52,6 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     enum class TouchRange : int32_t { Dimension_2 = 1, Dimension_3 = 16, Both = 17 };
 
     TouchEventManager();
-    std::string_view TypeName() const override { return "Orvelle.Tools.TouchEventManager"; }
 
     // Release handlers: called with every Release and Cancel record.
     PointerHandlerList OnRelease;

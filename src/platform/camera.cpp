@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/reflection.h"
 #include "platform/transform.h"
 
 namespace platform {
@@ -142,3 +143,11 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
 }
 
 }  // namespace platform
+
+GW_REFLECT(platform::Camera, "Camera", platform::Component)
+    .Field("projection", &platform::Camera::projection)
+    .Field("fieldOfView", &platform::Camera::fieldOfView)
+    .Field("orthographicSize", &platform::Camera::orthographicSize)
+    .Field("nearClipPlane", &platform::Camera::nearClipPlane)
+    .Field("farClipPlane", &platform::Camera::farClipPlane)
+    .Field("isMain", &platform::Camera::isMain);

@@ -28,7 +28,6 @@ class Camera : public Component {
     float farClipPlane = 1000.0f;
     bool isMain = true;
 
-    std::string_view TypeName() const override { return "Camera"; }
 
     // The main camera, or nullptr when there is none.
     static Camera* Main();

@@ -35,7 +35,6 @@ class BoxCollider2D final : public Collider2D {
   public:
     Vector2 size{1.0f, 1.0f};  // full width and height, local units
 
-    std::string_view TypeName() const override { return "BoxCollider2D"; }
     bool OverlapPoint(Vector2 worldPoint) const override;
 };
 
@@ -43,7 +42,6 @@ class CircleCollider2D final : public Collider2D {
   public:
     float radius = 0.5f;  // local units; scaled by the larger of the object's x/y scale
 
-    std::string_view TypeName() const override { return "CircleCollider2D"; }
     bool OverlapPoint(Vector2 worldPoint) const override;
 };
 

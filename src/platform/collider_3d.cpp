@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/quaternion.h"
+#include "platform/reflection.h"
 #include "platform/transform.h"
 
 namespace platform {
@@ -131,3 +132,10 @@ bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfa
 }
 
 }  // namespace platform
+
+GW_REFLECT(platform::Collider3D, "Collider3D", platform::Component)
+    .Field("center", &platform::Collider3D::center)
+    .Field("isTrigger", &platform::Collider3D::isTrigger);
+GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D).Field("size", &platform::BoxCollider3D::size);
+GW_REFLECT(platform::SphereCollider3D, "SphereCollider3D", platform::Collider3D)
+    .Field("radius", &platform::SphereCollider3D::radius);

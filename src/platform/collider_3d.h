@@ -41,7 +41,6 @@ class BoxCollider3D final : public Collider3D {
   public:
     Vector3 size{1.0f, 1.0f, 1.0f};  // full extents, local units
 
-    std::string_view TypeName() const override { return "BoxCollider3D"; }
     bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const override;
 };
 
@@ -49,7 +48,6 @@ class SphereCollider3D final : public Collider3D {
   public:
     float radius = 0.5f;  // local units; scaled by the largest of the object's scale components
 
-    std::string_view TypeName() const override { return "SphereCollider3D"; }
     bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const override;
 };
 
