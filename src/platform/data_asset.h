@@ -32,7 +32,7 @@ class DataAsset : public Object {
     DataAsset() = default;
 
   private:
-    friend class Resources;
+    friend struct ResourceCacheAccess;  // sets the resource path
     std::string resourcePath_;
 };
 

@@ -18,8 +18,9 @@
 //    "components": [{"id": 2, "type": "Orvelle.Gloamward.ObjectGhost", "enabled": true, "fields": {...}}],
 //    "children": [<object>...]}
 // or a nested template: {"id": 7, "template": "Ghosts/GhostA", "name": ..., "active": ..., "transform": ...}
-// (name, active flag and transform override the nested template's root). Every key but "name" is
-// optional; ids are unique within a file and are what references in the same file use.
+// (name, active flag and transform override the nested template's root). Every key is optional
+// but "name" (a template's root is named after its file when it has none); ids are unique within
+// a file and are what references in the same file use. Copies keep the names of their sources.
 
 #include <memory>
 #include <string>
@@ -47,8 +48,7 @@ class ObjectTemplate final : public Object {
     SceneObject& Instantiate(SceneObject& parent) const;
 
   private:
-    friend class Resources;
-    friend struct TemplateAccess;
+    friend struct ResourceCacheAccess;  // sets the resource path
     std::unique_ptr<SceneObject> root_;
     std::string resourcePath_;
 };
@@ -61,16 +61,17 @@ SceneObject& Instantiate(const SceneObject& source);
 SceneObject& Instantiate(const SceneObject& source, Scene& scene);
 SceneObject& Instantiate(const SceneObject& source, SceneObject& parent);
 
-// Copies the scene object of `component` (as above) and returns the copy's matching component.
-Component& Instantiate(const Component& component);
-Component& Instantiate(const Component& component, SceneObject& parent);
+// Copies the scene object of `component` with its subtree (as above) and returns the copy's
+// matching component; nullptr when the component's class is not registered (nothing is copied).
+Component* Instantiate(const Component& component);
+Component* Instantiate(const Component& component, SceneObject& parent);
 template <class T, class = std::enable_if_t<std::is_base_of_v<Component, T>>>
-T& Instantiate(const T& component) {
-    return static_cast<T&>(Instantiate(static_cast<const Component&>(component)));
+T* Instantiate(const T& component) {
+    return static_cast<T*>(Instantiate(static_cast<const Component&>(component)));
 }
 template <class T, class = std::enable_if_t<std::is_base_of_v<Component, T>>>
-T& Instantiate(const T& component, SceneObject& parent) {
-    return static_cast<T&>(Instantiate(static_cast<const Component&>(component), parent));
+T* Instantiate(const T& component, SceneObject& parent) {
+    return static_cast<T*>(Instantiate(static_cast<const Component&>(component), parent));
 }
 
 }  // namespace platform

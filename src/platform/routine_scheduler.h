@@ -51,6 +51,7 @@ class RoutineScheduler {
     // The frame loop says when a frame is running: a wait begun between frames (at start-up, in a
     // test) may resume in the very next frame; one begun inside a frame waits for the next one.
     void SetInFrame(bool inFrame) { inFrame_ = inFrame; }
+    bool InFrame() const { return inFrame_; }
 
     // Used by the awaiters.
     void BeginWait(RoutineRecord& record, WaitKind kind);

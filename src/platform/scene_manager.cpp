@@ -33,6 +33,20 @@ Scene* SceneManager::FindLoadedScene(std::string_view name) const {
     return nullptr;
 }
 
+Scene* SceneManager::FindSceneByHashCode(int hashCode) const {
+    for (const auto& s : loaded_) {
+        if (s->GetHashCode() == hashCode) return s.get();
+    }
+    return nullptr;
+}
+
+Scene& SceneManager::CreateLoadingScene(std::string_view name) {
+    loaded_.push_back(std::make_unique<Scene>(std::string(name), nextHandle_++));
+    Scene& scene = *loaded_.back();
+    scene.loaded_ = false;
+    return scene;
+}
+
 void SceneManager::KeepAcrossLoads(SceneObject& object) {
     SceneObject& root = object.Root();
     if (root.GetScene() == kept_.get() || root.GetScene() == nullptr) return;

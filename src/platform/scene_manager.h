@@ -25,6 +25,13 @@ class SceneManager {
     size_t LoadedSceneCount() const { return loaded_.size(); }
     Scene& LoadedScene(size_t index) const { return *loaded_[index]; }
     Scene* FindLoadedScene(std::string_view name) const;
+    // The scene of the loaded list (loaded or still loading) with that hash code, or nullptr.
+    Scene* FindSceneByHashCode(int hashCode) const;
+
+    // Scene loading (scene_loading.h): a scene joins the loaded list while it loads, not yet
+    // IsLoaded and never made active by this call; MarkLoaded ends its loading.
+    Scene& CreateLoadingScene(std::string_view name);
+    void MarkLoaded(Scene& scene) { scene.loaded_ = true; }
     Scene& KeptScene() { return *kept_; }
 
     // Moves the root of `object`'s tree into the kept scene: it survives later scene loads.

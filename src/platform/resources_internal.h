@@ -1,0 +1,36 @@
+#pragma once
+// Internal: what the authored-file reader asks of the resource cache.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace platform {
+
+class ObjectTemplate;
+
+namespace resources_internal {
+
+// The object a reference by path names, as MatchReference() gives it for `accepts`. A resource
+// that is still loading (a cycle of references) is returned as it is. nullptr with a one-line
+// `error` when the path is bad, nothing is there, the file is bad, or it holds another class.
+Object* LoadForReference(std::string_view path, const std::function<bool(const Object*)>& accepts,
+                         std::string& error);
+
+// The template to copy into a file being built. nullptr with `error` when it is missing or bad,
+// when it is one of the templates being built right now (a template that nests itself, directly
+// or through others: "A -> B -> A"), or when templates nest deeper than the limit.
+const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error);
+
+// The display name of a file of the content folder ("content/resources/Ghosts/A.prefab").
+std::string DisplayName(std::string_view relativeToContent);
+
+// Every authored resource file (.asset, .prefab), loaded in path order; the faults of the bad
+// ones, and the number of files.
+std::vector<std::string> LoadEveryAuthoredFile(size_t& files);
+
+}  // namespace resources_internal
+}  // namespace platform
