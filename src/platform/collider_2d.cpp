@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/quaternion.h"
 #include "platform/reflection.h"
 #include "platform/transform.h"
 
@@ -35,14 +36,26 @@ void Collider2D::OnDisable() {
 float Collider2D::PlaneZ() const { return GetTransform().Position().z; }
 
 bool BoxCollider2D::OverlapPoint(Vector2 worldPoint) const {
-    const Vector3 local = GetTransform().InverseTransformPoint(Vector3(worldPoint, PlaneZ()));
+    const Transform& t = GetTransform();
+    const Quaternion rotation = t.Rotation();
+    if (rotation.x == 0.0f && rotation.y == 0.0f) {
+        // Turned about z only (the usual 2D case): the point is in the box's own plane, and no
+        // point farther from the object's origin than the box's farthest corner can be inside.
+        // Most colliders of a query end here, before any rotation is worked out.
+        const Vector3 scale = t.LossyScale();
+        const float reachX = std::abs(scale.x) * (std::abs(offset.x) + std::abs(size.x) * 0.5f);
+        const float reachY = std::abs(scale.y) * (std::abs(offset.y) + std::abs(size.y) * 0.5f);
+        if ((worldPoint - t.Position().xy()).SqrLength() > reachX * reachX + reachY * reachY) return false;
+    }
+    const Vector3 local = t.InverseTransformPoint(Vector3(worldPoint, PlaneZ()));
     return std::abs(local.x - offset.x) <= size.x * 0.5f && std::abs(local.y - offset.y) <= size.y * 0.5f;
 }
 
 bool CircleCollider2D::OverlapPoint(Vector2 worldPoint) const {
     const Transform& t = GetTransform();
-    const Vector2 centre = t.TransformPoint(Vector3(offset, 0.0f)).xy();
     const Vector3 scale = t.LossyScale();
+    const Vector2 centre =
+        offset == Vector2{} ? t.Position().xy() : t.TransformPoint(Vector3(offset, 0.0f)).xy();
     const float worldRadius = radius * std::max(std::abs(scale.x), std::abs(scale.y));
     return (worldPoint - centre).SqrLength() <= worldRadius * worldRadius;
 }

@@ -66,6 +66,12 @@ TEST_F(RayQueries, TwoDimensionalShapesFollowTheirObjectsRotationScaleAndOffset)
     EXPECT_EQ(at(0, 1.9f), 1u);
     EXPECT_EQ(at(1.9f, 0), 0u);
 
+    box.offset = {3, 0};  // the offset turns with the object
+    const Vector3 centre = box.GetTransform().TransformPoint({3, 0, 0});
+    EXPECT_EQ(at(centre.x, centre.y), 1u);
+    EXPECT_EQ(at(3, 0), 0u);
+    box.offset = {};
+
     box.GetTransform().SetEulerAngles({});
     box.GetTransform().SetLocalScale({1, 4, 1});
     EXPECT_EQ(at(0, 0.9f), 1u) << "0.5 high, scaled by 4";
