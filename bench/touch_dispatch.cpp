@@ -33,6 +33,9 @@ namespace {
 
 constexpr int kPointers = 10;
 
+// Reached by handle: during the manager's own teardown, Instance() would make a new one.
+platform::Ref<TouchEventManager> g_manager;
+
 struct PressCounter : platform::Component, Orvelle::Tools::ITouchable {
     long presses = 0;
     int32_t IdInterraction() const override { return 0; }
@@ -45,8 +48,10 @@ struct PressCounter : platform::Component, Orvelle::Tools::ITouchable {
 struct Relay : PressCounter, Orvelle::Tools::ITouchableAndRelease, Orvelle::Tools::IDragable {
     long drags = 0;
     void OnRelease(PointerData&) override {
-        TouchEventManager::Instance()->OnRelease.Remove(Orvelle::Tools::ReleaseHandler(*this));
-        TouchEventManager::Instance()->OnDrag.Remove(Orvelle::Tools::DragHandler(*this));
+        if (TouchEventManager* manager = g_manager.Get()) {
+            manager->OnRelease.Remove(Orvelle::Tools::ReleaseHandler(*this));
+            manager->OnDrag.Remove(Orvelle::Tools::DragHandler(*this));
+        }
     }
     void OnDrag(PointerData&) override { ++drags; }
 };
@@ -76,7 +81,7 @@ struct Scene {
             object.AddComponent<Touchable>();
             cells.push_back(camera->WorldToScreenPoint(at).xy());
         }
-        TouchEventManager::Instance();
+        g_manager = TouchEventManager::Instance();
     }
     Vector2 Cell(long index) const { return cells[static_cast<size_t>(index) % cells.size()]; }
 };

@@ -28,6 +28,12 @@ bool WithinDeadZone(Vector3 a, Vector3 b, float deadZone) { return Vector3::Dist
 
 const platform::Input& CurrentInput() { return platform::Engine::Get().GetInput(); }
 
+void ReportFailedPress(const platform::Ref<platform::SceneObject>& where, std::string_view what) {
+    const platform::SceneObject* object = where.Get();
+    platform::log::Error("A touchable on \"" + (object != nullptr ? object->Name() : std::string("(destroyed)")) +
+                         "\" failed on a press: " + std::string(what));
+}
+
 }  // namespace
 
 TouchEventManager::TouchEventManager() {
@@ -230,8 +236,9 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
     if (touchables_.empty()) return false;
 
     const platform::Ref<TouchEventManager> self(this);
+    const platform::Ref<platform::SceneObject> where(object);
     bool called = false;
-    // By handle: a touchable may destroy its neighbours, or this manager.
+    // By handle: a touchable may destroy its neighbours, its object, or this manager.
     for (size_t i = 0; i < touchables_.size(); ++i) {
         platform::Component* component = touchables_[i].Get();
         if (component == nullptr) continue;
@@ -242,9 +249,9 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
         try {
             touchable->OnPress(data);
         } catch (const std::exception& e) {
-            platform::log::Error("A touchable on \"" + object->Name() + "\" failed on a press: " + e.what());
+            ReportFailedPress(where, e.what());
         } catch (...) {
-            platform::log::Error("A touchable on \"" + object->Name() + "\" failed on a press");
+            ReportFailedPress(where, "an exception of unknown type");
         }
         if (self.IsNull()) return true;
     }

@@ -68,7 +68,12 @@ class TouchInput : public ::testing::Test {
         return object;
     }
     TouchProbe& Probe(const char* name, Vector3 position, Shape shape = Shape::Flat) {
-        return Hittable(name, position, shape).AddComponent<TouchProbe>(name, &log);
+        return Attach(Hittable(name, position, shape), name);
+    }
+    TouchProbe& Attach(SceneObject& object, const char* name) {
+        TouchProbe& probe = object.AddComponent<TouchProbe>(name, &log);
+        probe.manager = manager;
+        return probe;
     }
 
     platform::ScriptedInputBackend fingers;
@@ -205,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TouchInput, BubblingOffersThePressToTheParentsWithTheChildsHit) {
     manager->bubbleTouch = true;
     SceneObject& parent = SceneObject::Create("parent");
-    TouchProbe& probe = parent.AddComponent<TouchProbe>("parent", &log);
+    TouchProbe& probe = Attach(parent, "parent");
     parent.GetTransform().SetPosition({3, 0, 0});
     Hittable("child", {0.25f, 0.25f, 0}, Shape::Flat, &parent);
 
@@ -233,12 +238,12 @@ TEST_F(TouchInput, TheRangeChoosesThePassesAndBothCanPressInOneFrame) {
 TEST_F(TouchInput, TriggersDisabledTouchablesAndMultipleHitsFollowTheSettings) {
     SceneObject& trigger = Hittable("trigger", {0, 0, -1}, Shape::Flat);
     trigger.GetComponent<platform::BoxCollider2D>()->isTrigger = true;
-    trigger.AddComponent<TouchProbe>("trigger", &log);
+    Attach(trigger, "trigger");
     TouchProbe& off = Probe("off", {0, 0, 0});
     off.SetEnabled(false);
     SceneObject& pair = Hittable("pair", {0, 0, 1}, Shape::Flat);
-    pair.AddComponent<TouchProbe>("first", &log);
-    pair.AddComponent<TouchProbe>("second", &log);
+    Attach(pair, "first");
+    Attach(pair, "second");
     TouchProbe& last = Probe("last", {0, 0, 2});
 
     const auto press = [&] {
@@ -300,8 +305,8 @@ TEST_F(TouchInput, APressedTwiceTouchableHoldsTwoSubscriptionsThatItsReleasesDro
 
 TEST_F(TouchInput, FailingAndDestroyedHandlersAreDroppedWhileTheDispatchGoesOn) {
     SceneObject& object = Hittable("pair", {0, 0, 0}, Shape::Flat);
-    TouchProbe& failing = object.AddComponent<TouchProbe>("failing", &log);
-    object.AddComponent<TouchProbe>("steady", &log);
+    TouchProbe& failing = Attach(object, "failing");
+    Attach(object, "steady");
     failing.throwOnDrag = true;
     failing.throwOnRelease = true;
     TouchProbe& doomed = Probe("doomed", {5, 0, 0});
@@ -323,6 +328,19 @@ TEST_F(TouchInput, FailingAndDestroyedHandlersAreDroppedWhileTheDispatchGoesOn) 
     log.clear();
     Frame();
     EXPECT_EQ(log, (Log{"steady.stay#0", "steady.stay#1"}));
+}
+
+TEST_F(TouchInput, ATouchableThatFailsOnAPressIsReportedAndThePressGoesOn) {
+    SceneObject& object = Hittable("pair", {0, 0, 0}, Shape::Flat);
+    Attach(object, "failing").throwOnPress = true;
+    Attach(object, "steady");
+    platform::log::Capture capture;
+    fingers.TouchBegin(0, Over({0, 0, 0}));
+    Frame(2);
+    EXPECT_EQ(Only(log, ".press"), (Log{"failing.press#0", "steady.press#0"}));
+    EXPECT_TRUE(capture.Contains("A touchable on \"pair\" failed on a press: press failed"));
+    EXPECT_TRUE(manager->IsStarted()) << "the input loop keeps running";
+    EXPECT_TRUE(manager->IsInputStay());
 }
 
 TEST_F(TouchInput, PauseSendsOneCancelAndPollingStaysFalseUntilTheFirstDispatchAfterResume) {

@@ -8,6 +8,7 @@
 #include "input/touch_event_manager.h"
 #include "input/touchable.h"
 #include "platform/component.h"
+#include "platform/ref.h"
 
 namespace test {
 
@@ -24,6 +25,8 @@ class TouchProbe : public platform::Component,
     bool unsubscribeOnRelease = false;
     bool throwOnRelease = false;
     bool throwOnDrag = false;
+    bool throwOnPress = false;
+    platform::Ref<Orvelle::Tools::TouchEventManager> manager;
     PointerData lastPress;
 
     int32_t IdInterraction() const override { return lastId_; }
@@ -34,10 +37,13 @@ class TouchProbe : public platform::Component,
         lastId_ = pe.IdPointer();
         lastPress = pe;
         Record("press", pe);
+        if (throwOnPress) throw std::runtime_error("press failed");
     }
     void OnRelease(PointerData& pe) override {
-        if (unsubscribeOnRelease) {
-            Orvelle::Tools::TouchEventManager::Instance()->OnRelease.Remove(Orvelle::Tools::ReleaseHandler(*this));
+        // Through a handle, not Instance(): during the manager's own teardown Instance() would
+        // make a new manager.
+        if (auto* m = manager.Get(); unsubscribeOnRelease && m != nullptr) {
+            m->OnRelease.Remove(Orvelle::Tools::ReleaseHandler(*this));
         }
         Record(pe.Type() == PointerData::TypeEvent::Cancel ? "cancel" : "release", pe);
         if (throwOnRelease) throw std::runtime_error("release failed");
