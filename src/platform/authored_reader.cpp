@@ -65,6 +65,12 @@ std::string ObjectClassName(const Object& o) {
 
 }  // namespace
 
+void FaultList::AddConsequence(std::string_view where, std::string_view what) {
+    const size_t before = lines_.size();
+    Add(where, what);
+    if (lines_.size() > before) consequence_.back() = true;
+}
+
 void FaultList::Add(std::string_view where, std::string_view what) {
     if (lines_.size() >= kMaxFaultsPerFile) {
         ++dropped_;
@@ -78,6 +84,16 @@ void FaultList::Add(std::string_view where, std::string_view what) {
     }
     line += what;
     lines_.push_back(std::move(line));
+    consequence_.push_back(false);
+}
+
+std::vector<std::string> FaultList::OwnLines() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!consequence_[i]) out.push_back(lines_[i]);
+    }
+    if (dropped_ > 0) out.push_back(file_ + ": and " + std::to_string(dropped_) + " more faults");
+    return out;
 }
 
 std::vector<std::string> FaultList::Lines() const {
@@ -282,9 +298,15 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
             return nullptr;
         }
         std::string error;
-        const ObjectTemplate* nested = resources_internal::LoadForNesting(templateIt->get<std::string>(), error);
+        bool becauseBad = false;
+        const ObjectTemplate* nested =
+            resources_internal::LoadForNesting(templateIt->get<std::string>(), error, becauseBad);
         if (nested == nullptr) {
-            faults_.Add(path + ".template", error);
+            if (becauseBad) {
+                faults_.AddConsequence(path + ".template", error);
+            } else {
+                faults_.Add(path + ".template", error);
+            }
             return nullptr;
         }
         made = CloneDetached(nested->Root());
@@ -449,8 +471,16 @@ Object* AuthoredReader::ResolveObject(const json& value, bool (*accepts)(const O
         return match;
     }
     std::string error;
-    Object* found = resources_internal::LoadForReference(value.get<std::string>(), fits, error);
-    if (found == nullptr) faults_.Add(where, "expected " + expected + ", got " + ShortJson(value) + ": " + error);
+    bool becauseBad = false;
+    Object* found = resources_internal::LoadForReference(value.get<std::string>(), fits, error, becauseBad);
+    if (found == nullptr) {
+        const std::string line = "expected " + expected + ", got " + ShortJson(value) + ": " + error;
+        if (becauseBad) {
+            faults_.AddConsequence(where, line);
+        } else {
+            faults_.Add(where, line);
+        }
+    }
     return found;
 }
 

@@ -36,14 +36,20 @@ class FaultList {
     explicit FaultList(std::string displayFile) : file_(std::move(displayFile)) {}
     // `where` may be empty (a fault of the whole file).
     void Add(std::string_view where, std::string_view what);
+    // A fault that only follows from another file being bad: the file is refused all the same,
+    // but the content check leaves the line out, since the bad file reports its own faults.
+    void AddConsequence(std::string_view where, std::string_view what);
     bool Empty() const { return lines_.empty() && dropped_ == 0; }
     // The lines, with a last line counting those beyond kMaxFaultsPerFile.
     std::vector<std::string> Lines() const;
+    // The lines without the consequences.
+    std::vector<std::string> OwnLines() const;
     const std::string& File() const { return file_; }
 
   private:
     std::string file_;
     std::vector<std::string> lines_;
+    std::vector<bool> consequence_;  // per line
     size_t dropped_ = 0;
 };
 

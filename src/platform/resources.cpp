@@ -34,7 +34,8 @@ struct CachedFile {
     fs::path file;
     FileState state = FileState::Unread;
     std::unique_ptr<Object> object;
-    std::vector<std::string> faults;
+    std::vector<std::string> faults;     // every line logged when it was refused
+    std::vector<std::string> ownFaults;  // without those that only say a file it uses is bad
 };
 
 const char* const kTextExtensions[] = {".txt", ".json", ".csv", ".xml", ".md", ".bytes"};
@@ -226,9 +227,10 @@ Object* LoadFile(Cache& c, CachedFile& f) {
     }
     c.loading.pop_back();
     if (!faults.Empty() || !f.object) {
-        if (faults.Empty()) faults.Add("", "cannot be loaded");
+        if (faults.Empty()) faults.Add("", "cannot be built");
         f.state = FileState::Failed;
         f.faults = faults.Lines();
+        f.ownFaults = faults.OwnLines();
         f.object.reset();
         for (const std::string& line : f.faults) log::Error(line);
         return nullptr;
@@ -359,8 +361,9 @@ std::string DisplayName(std::string_view relativeToContent) {
 }
 
 Object* LoadForReference(std::string_view path, const std::function<bool(const Object*)>& accepts,
-                         std::string& error) {
+                         std::string& error, bool& becauseBad) {
     Cache& c = TheCache();
+    becauseBad = false;
     std::string normal;
     if (!NormalisePath(path, false, normal, error)) return nullptr;
     const auto* files = FilesAt(c, normal);
@@ -385,14 +388,16 @@ Object* LoadForReference(std::string_view path, const std::function<bool(const O
         error = "that resource is still being built (a template nested in it refers back to it)";
     } else if (bad) {
         error = "that resource is bad (see its own faults)";
+        becauseBad = true;
     } else {
         error = "no resource has that path";
     }
     return nullptr;
 }
 
-const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error) {
+const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error, bool& becauseBad) {
     Cache& c = TheCache();
+    becauseBad = false;
     std::string normal;
     if (!NormalisePath(path, false, normal, error)) return nullptr;
     CachedFile* file = nullptr;
@@ -418,6 +423,7 @@ const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error) 
     }
     Object* o = LoadFile(c, *file);
     if (o == nullptr) {
+        becauseBad = file->state == FileState::Failed;
         error = file->state == FileState::Failed ? "the nested template \"" + normal + "\" is bad (see its own faults)"
                                                  : "templates nest more than " + std::to_string(kMaxLoadDepth) +
                                                        " levels deep";
@@ -438,7 +444,8 @@ std::vector<std::string> LoadEveryAuthoredFile(size_t& count) {
         LoadFile(c, f);
     }
     // Collected afterwards: a file loaded first as another's reference reports its faults here.
-    for (const auto& f : c.files) faults.insert(faults.end(), f->faults.begin(), f->faults.end());
+    // A file refused only because a file it uses is bad adds nothing: that file says why.
+    for (const auto& f : c.files) faults.insert(faults.end(), f->ownFaults.begin(), f->ownFaults.end());
     return faults;
 }
 
