@@ -87,8 +87,8 @@ struct Scene {
 };
 
 void Report(benchmark::State& state, long allocationsBefore) {
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - allocationsBefore) /
+                                         static_cast<double>(state.iterations());
 }
 
 // Two sets of finger ids take turns: one set presses while the other lifts.
@@ -107,9 +107,11 @@ void PressDispatch(benchmark::State& state) {
     Scene scene;
     scene.Build<Touchable>(state.range(0));
     long frame = 0;
-    for (; frame < 8; ++frame) PressFrame(scene, frame);  // warm up: pools and buffers grow here
+    for (; frame < 8; ++frame)
+        PressFrame(scene, frame);  // warm up: pools and buffers grow here
     const long before = bench::Allocations();
-    for (auto _ : state) PressFrame(scene, frame++);
+    for (auto _ : state)
+        PressFrame(scene, frame++);
     Report(state, before);
     state.counters["presses_per_frame"] = kPointers;
     Engine::Get().Reset();
@@ -121,10 +123,12 @@ void BM_PressAndSubscribe(benchmark::State& state) { PressDispatch<Relay>(state)
 void BM_HeldFingers(benchmark::State& state) {
     Scene scene;
     scene.Build<Relay>(state.range(0));
-    for (int f = 0; f < kPointers; ++f) scene.fingers.TouchBegin(f, scene.Cell(f * 13));
+    for (int f = 0; f < kPointers; ++f)
+        scene.fingers.TouchBegin(f, scene.Cell(f * 13));
     Engine::Get().RunFrames(4);
     const long before = bench::Allocations();
-    for (auto _ : state) Engine::Get().RunFrame();
+    for (auto _ : state)
+        Engine::Get().RunFrame();
     Report(state, before);
     Engine::Get().Reset();
 }
@@ -134,7 +138,8 @@ void BM_IdleFrame(benchmark::State& state) {
     scene.Build<PressCounter>(state.range(0));
     Engine::Get().RunFrames(4);
     const long before = bench::Allocations();
-    for (auto _ : state) Engine::Get().RunFrame();
+    for (auto _ : state)
+        Engine::Get().RunFrame();
     Report(state, before);
     Engine::Get().Reset();
 }

@@ -30,7 +30,8 @@ const platform::Input& CurrentInput() { return platform::Engine::Get().GetInput(
 
 void ReportFailedPress(const platform::Ref<platform::SceneObject>& where, std::string_view what) {
     const platform::SceneObject* object = where.Get();
-    platform::log::Error("A touchable on \"" + (object != nullptr ? object->Name() : std::string("(destroyed)")) +
+    platform::log::Error("A touchable on \"" +
+                         (object != nullptr ? object->Name() : std::string("(destroyed)")) +
                          "\" failed on a press: " + std::string(what));
 }
 
@@ -53,7 +54,9 @@ void TouchEventManager::Launch() {
     CoroutineHolder::HoldCoroutine(RunTouchManager());
 }
 
-platform::Routine TouchEventManager::RunTouchManager() { return RunInput(platform::Ref<TouchEventManager>(this)); }
+platform::Routine TouchEventManager::RunTouchManager() {
+    return RunInput(platform::Ref<TouchEventManager>(this));
+}
 
 // The routine holds the manager weakly: it runs on the routine host, which outlives managers, so
 // after every wait it looks the manager up again and ends when it is gone.
@@ -91,18 +94,27 @@ void TouchEventManager::UpdateInputsData() {
         const Vector2 position = GetInputPosition(touch.fingerId).xy();
         TypeEvent type = TypeEvent::Stay;
         switch (touch.phase) {
-            case platform::TouchPhase::Began: type = TypeEvent::Press; break;
+            case platform::TouchPhase::Began:
+                type = TypeEvent::Press;
+                break;
             case platform::TouchPhase::Moved: {
                 // A finger never stored (it began while the manager was paused) has come from an
                 // unknown place: it has moved, so it drags.
                 const Vector3* last = BackupFor(touch.fingerId);
-                type = last != nullptr && WithinDeadZone(Vector3(position), *last, deadZone) ? TypeEvent::Stay
-                                                                                             : TypeEvent::Drag;
+                type = last != nullptr && WithinDeadZone(Vector3(position), *last, deadZone)
+                           ? TypeEvent::Stay
+                           : TypeEvent::Drag;
                 break;
             }
-            case platform::TouchPhase::Stationary: type = TypeEvent::Stay; break;
-            case platform::TouchPhase::Ended: type = TypeEvent::Release; break;
-            case platform::TouchPhase::Cancelled: type = TypeEvent::Cancel; break;
+            case platform::TouchPhase::Stationary:
+                type = TypeEvent::Stay;
+                break;
+            case platform::TouchPhase::Ended:
+                type = TypeEvent::Release;
+                break;
+            case platform::TouchPhase::Cancelled:
+                type = TypeEvent::Cancel;
+                break;
         }
         if (touch.fingerId == 0) fingerZero = true;
         Collect(position, type, touch.fingerId, camera);
@@ -130,7 +142,8 @@ void TouchEventManager::UpdateInputsData() {
     }
 }
 
-void TouchEventManager::Collect(Vector2 position, TypeEvent type, int32_t pointerId, const platform::Camera* camera) {
+void TouchEventManager::Collect(Vector2 position, TypeEvent type, int32_t pointerId,
+                                const platform::Camera* camera) {
     const size_t slot = Slot(type);
     auto& list = cachedDatas.lists[slot];
     if (!cachedDatas.created[slot]) {
@@ -145,7 +158,8 @@ void TouchEventManager::Collect(Vector2 position, TypeEvent type, int32_t pointe
         record.Ray = camera->ScreenPointToRay(position);
     } else if (!reportedNoCamera_) {
         reportedNoCamera_ = true;
-        platform::log::Error("TouchEventManager: no main camera; pointers get an empty ray and touch nothing");
+        platform::log::Error(
+            "TouchEventManager: no main camera; pointers get an empty ray and touch nothing");
     }
     list.push_back(&record);
 }
@@ -159,11 +173,18 @@ bool TouchEventManager::Dispatch() {
             PointerData& data = *list[k];
             switch (type) {
                 case TypeEvent::Drag:
-                case TypeEvent::Stay: PointerStay(data); break;
-                case TypeEvent::Press: PointerDown(data); break;
+                case TypeEvent::Stay:
+                    PointerStay(data);
+                    break;
+                case TypeEvent::Press:
+                    PointerDown(data);
+                    break;
                 case TypeEvent::Release:
-                case TypeEvent::Cancel: PointerUp(data); break;
-                case TypeEvent::ForcePress: break;
+                case TypeEvent::Cancel:
+                    PointerUp(data);
+                    break;
+                case TypeEvent::ForcePress:
+                    break;
             }
             if (self.IsNull()) return false;  // a handler destroyed the manager
         }
@@ -231,7 +252,8 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
     touchables_.clear();
     for (size_t i = 0; i < object->ComponentCount(); ++i) {
         platform::Component& component = object->ComponentAt(i);
-        if (component.IsLive() && dynamic_cast<ITouchable*>(&component) != nullptr) touchables_.emplace_back(&component);
+        if (component.IsLive() && dynamic_cast<ITouchable*>(&component) != nullptr)
+            touchables_.emplace_back(&component);
     }
     if (touchables_.empty()) return false;
 
@@ -259,7 +281,8 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
 }
 
 void TouchEventManager::Subscribe(ITouchable& touchable) {
-    if (auto* release = dynamic_cast<ITouchableAndRelease*>(&touchable)) OnRelease.Add(ReleaseHandler(*release));
+    if (auto* release = dynamic_cast<ITouchableAndRelease*>(&touchable))
+        OnRelease.Add(ReleaseHandler(*release));
     if (auto* drag = dynamic_cast<IDragable*>(&touchable)) OnDrag.Add(DragHandler(*drag));
 }
 
@@ -334,9 +357,11 @@ void TouchEventManager::Abort() {
 
 void TouchEventManager::UpdateLastInputPosition() {
     const platform::Input& input = CurrentInput();
-    for (const platform::Touch& touch : input.Touches()) StoreBackup(touch.fingerId, Vector3(touch.position));
+    for (const platform::Touch& touch : input.Touches())
+        StoreBackup(touch.fingerId, Vector3(touch.position));
     const Vector3 mouse(input.MousePosition());
-    for (const int32_t id : kMouseIds) StoreBackup(id, mouse);
+    for (const int32_t id : kMouseIds)
+        StoreBackup(id, mouse);
 }
 
 const Vector3* TouchEventManager::BackupFor(int32_t pointerId) const {
@@ -370,7 +395,9 @@ Vector3 TouchEventManager::lastInputOnWorld() const {
     return GetInputPosition(0);
 }
 
-platform::UiHitRegistry& TouchEventManager::CurrentSystem() const { return platform::UiHitRegistry::Current(); }
+platform::UiHitRegistry& TouchEventManager::CurrentSystem() const {
+    return platform::UiHitRegistry::Current();
+}
 
 bool TouchEventManager::IsPointerOverUserInterface(int32_t pointerId) const {
     return CurrentSystem().IsPointerOverElement(pointerId);

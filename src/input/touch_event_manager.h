@@ -45,7 +45,7 @@ class SceneObject;
 namespace Orvelle::Tools {
 
 class TouchEventManager : public MonoSingleton<TouchEventManager> {
-  public:
+public:
     using TypeEvent = PointerData::TypeEvent;
 
     // Which hit passes run: bit 1 the 2D pass, bit 16 the 3D pass.
@@ -62,9 +62,10 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     bool triggerTouchable = false;  // false: trigger-only colliders are skipped by the hit passes
     bool multipleTouch = false;     // true: a press goes on to every hit along the ray
     TouchRange range = TouchRange::Dimension_2;
-    float deadZone = 20.0f;         // screen pixels a pointer may move per frame and still Stay
-    bool bubbleTouch = false;       // true: a hit object without an accepting touchable passes the press to its parents
-    bool backFace = false;          // applied once, when the routine starts, to QueriesHitBackfaces
+    float deadZone = 20.0f;  // screen pixels a pointer may move per frame and still Stay
+    bool bubbleTouch =
+        false;  // true: a hit object without an accepting touchable passes the press to its parents
+    bool backFace = false;  // applied once, when the routine starts, to QueriesHitBackfaces
 
     // Starts the input routine on the routine host unless one is running (called on enable).
     void Launch();
@@ -102,17 +103,18 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     bool IsStarted() const { return started; }
     bool IsPaused() const { return paused; }
 
-  protected:
+protected:
     void OnEnable() override;
     // Abort: a duplicate manager, and a destroyed one, stop their routine.
     void Deinit() override;
 
-  private:
+private:
     static platform::Routine RunInput(platform::Ref<TouchEventManager> self);
 
     void UpdateInputsData();
     void UpdateLastInputPosition();
-    void Collect(platform::Vector2 position, TypeEvent type, int32_t pointerId, const platform::Camera* camera);
+    void Collect(platform::Vector2 position, TypeEvent type, int32_t pointerId,
+                 const platform::Camera* camera);
     // Dispatches every collected list; false when the manager was destroyed by a handler.
     bool Dispatch();
     void PointerDown(PointerData& data);
@@ -129,7 +131,9 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     bool CancelPresses();
     bool ResetCounts();
     bool IsPointerOverUserInterface(int32_t pointerId) const;
-    bool Has(TouchRange pass) const { return (static_cast<int32_t>(range) & static_cast<int32_t>(pass)) != 0; }
+    bool Has(TouchRange pass) const {
+        return (static_cast<int32_t>(range) & static_cast<int32_t>(pass)) != 0;
+    }
     const platform::Vector3* BackupFor(int32_t pointerId) const;
     void StoreBackup(int32_t pointerId, platform::Vector3 position);
 

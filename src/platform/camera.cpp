@@ -73,7 +73,9 @@ Camera* Camera::Main() {
 
 int Camera::ScreenWidth() { return TheScreen().width; }
 int Camera::ScreenHeight() { return TheScreen().height; }
-float Camera::ScreenAspect() { return static_cast<float>(TheScreen().width) / static_cast<float>(TheScreen().height); }
+float Camera::ScreenAspect() {
+    return static_cast<float>(TheScreen().width) / static_cast<float>(TheScreen().height);
+}
 
 bool Camera::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -113,7 +115,8 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
     const Vector2 v = ToViewport(screenPoint);
     const Vector2 half = HalfExtents();
     if (projection == Projection::Orthographic) {
-        const Vector3 origin = position + right * (v.x * half.x) + up * (v.y * half.y) + forward * nearClipPlane;
+        const Vector3 origin =
+            position + right * (v.x * half.x) + up * (v.y * half.y) + forward * nearClipPlane;
         return {origin, forward};
     }
     const Vector3 through = forward + right * (v.x * half.x) + up * (v.y * half.y);
@@ -127,7 +130,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     const Vector2 half = HalfExtents();
     const float depth = screenPoint.z;
     const float scale = projection == Projection::Orthographic ? 1.0f : depth;
-    return t.Position() + t.Forward() * depth + t.Right() * (v.x * half.x * scale) + t.Up() * (v.y * half.y * scale);
+    return t.Position() + t.Forward() * depth + t.Right() * (v.x * half.x * scale) +
+           t.Up() * (v.y * half.y * scale);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
@@ -137,7 +141,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     const Vector2 half = HalfExtents();
     const float scale = projection == Projection::Orthographic ? 1.0f : depth;
     if (scale == 0.0f) return {FromViewport({0.0f, 0.0f}).x, FromViewport({0.0f, 0.0f}).y, 0.0f};
-    const Vector2 v{Vector3::Dot(offset, t.Right()) / (half.x * scale), Vector3::Dot(offset, t.Up()) / (half.y * scale)};
+    const Vector2 v{Vector3::Dot(offset, t.Right()) / (half.x * scale),
+                    Vector3::Dot(offset, t.Up()) / (half.y * scale)};
     const Vector2 screen = FromViewport(v);
     return {screen.x, screen.y, depth};
 }

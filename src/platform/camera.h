@@ -17,17 +17,16 @@
 namespace platform {
 
 class Camera : public Component {
-  public:
+public:
     enum class Projection : uint8_t { Perspective, Orthographic };
 
     // Authored settings.
     Projection projection = Projection::Perspective;
-    float fieldOfView = 60.0f;       // perspective: vertical opening, degrees
-    float orthographicSize = 5.0f;   // orthographic: half the view's height, world units
-    float nearClipPlane = 0.3f;      // world units in front of the camera; rays start here
+    float fieldOfView = 60.0f;      // perspective: vertical opening, degrees
+    float orthographicSize = 5.0f;  // orthographic: half the view's height, world units
+    float nearClipPlane = 0.3f;     // world units in front of the camera; rays start here
     float farClipPlane = 1000.0f;
     bool isMain = true;
-
 
     // The main camera, or nullptr when there is none.
     static Camera* Main();
@@ -48,11 +47,11 @@ class Camera : public Component {
     // the forward axis (negative behind it).
     Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     // The view's half extents at distance 1 (perspective) or absolutely (orthographic).
     Vector2 HalfExtents() const;
 };

@@ -65,6 +65,7 @@ bool CircleCollider2D::OverlapPoint(Vector2 worldPoint) const {
 GW_REFLECT(platform::Collider2D, "Collider2D", platform::Component)
     .Field("offset", &platform::Collider2D::offset)
     .Field("isTrigger", &platform::Collider2D::isTrigger);
-GW_REFLECT(platform::BoxCollider2D, "BoxCollider2D", platform::Collider2D).Field("size", &platform::BoxCollider2D::size);
+GW_REFLECT(platform::BoxCollider2D, "BoxCollider2D", platform::Collider2D)
+    .Field("size", &platform::BoxCollider2D::size);
 GW_REFLECT(platform::CircleCollider2D, "CircleCollider2D", platform::Collider2D)
     .Field("radius", &platform::CircleCollider2D::radius);

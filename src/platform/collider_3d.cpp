@@ -103,7 +103,8 @@ bool BoxCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces
     return true;
 }
 
-bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const {
+bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces,
+                               RaycastHit3D& hit) const {
     const Transform& t = GetTransform();
     const Vector3 scale = t.LossyScale();
     const Vector3 centre = t.Position() + t.Rotation() * Vector3::Scale(scale, center);
@@ -136,6 +137,7 @@ bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfa
 GW_REFLECT(platform::Collider3D, "Collider3D", platform::Component)
     .Field("center", &platform::Collider3D::center)
     .Field("isTrigger", &platform::Collider3D::isTrigger);
-GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D).Field("size", &platform::BoxCollider3D::size);
+GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D)
+    .Field("size", &platform::BoxCollider3D::size);
 GW_REFLECT(platform::SphereCollider3D, "SphereCollider3D", platform::Collider3D)
     .Field("radius", &platform::SphereCollider3D::radius);

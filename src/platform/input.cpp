@@ -60,7 +60,8 @@ void Input::EndLastFrame() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
     });
-    for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+    for (Touch& t : touches_)
+        t.phase = TouchPhase::Stationary;
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     keyDown_.reset();

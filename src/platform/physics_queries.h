@@ -19,8 +19,9 @@ namespace platform {
 // Where a ray crosses a 2D collider's plane inside the shape.
 struct RaycastHit2D {
     Ref<Collider2D> collider;
-    Vector2 point;   // the crossing point's x and y
-    Vector2 normal;  // in the plane, against the ray's travel across it; zero when the ray is square to the plane
+    Vector2 point;  // the crossing point's x and y
+    Vector2
+        normal;  // in the plane, against the ray's travel across it; zero when the ray is square to the plane
     float distance = 0.0f;  // from the ray's origin to the crossing, world units
 };
 

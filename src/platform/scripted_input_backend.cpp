@@ -68,9 +68,13 @@ void ScriptedInputBackend::MouseUp(int button, Vector2 position) {
     Queue(InputEvent::Kind::MouseUp, button, position);
 }
 
-void ScriptedInputBackend::KeyDown(KeyCode key) { Queue(InputEvent::Kind::KeyDown, static_cast<int32_t>(key), {}); }
+void ScriptedInputBackend::KeyDown(KeyCode key) {
+    Queue(InputEvent::Kind::KeyDown, static_cast<int32_t>(key), {});
+}
 
-void ScriptedInputBackend::KeyUp(KeyCode key) { Queue(InputEvent::Kind::KeyUp, static_cast<int32_t>(key), {}); }
+void ScriptedInputBackend::KeyUp(KeyCode key) {
+    Queue(InputEvent::Kind::KeyUp, static_cast<int32_t>(key), {});
+}
 
 void ScriptedInputBackend::KeyPress(KeyCode key) {
     KeyDown(key);

@@ -17,8 +17,8 @@ bool IsValid(const ScreenRect& rect) {
 
 void ReportRefused(const ScreenRect& rect) {
     log::Error("User-interface rectangle refused: width " + std::to_string(rect.width) + " and height " +
-               std::to_string(rect.height) + " at (" + std::to_string(rect.x) + ", " + std::to_string(rect.y) +
-               ") must be finite and not negative");
+               std::to_string(rect.height) + " at (" + std::to_string(rect.x) + ", " +
+               std::to_string(rect.y) + ") must be finite and not negative");
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ bool UiHitRegistry::Update(ElementId id, ScreenRect rect) {
 }
 
 bool UiHitRegistry::Unregister(ElementId id) {
-    const auto it = std::find_if(elements_.begin(), elements_.end(), [id](const Element& e) { return e.id == id; });
+    const auto it =
+        std::find_if(elements_.begin(), elements_.end(), [id](const Element& e) { return e.id == id; });
     if (it == elements_.end()) return false;
     elements_.erase(it);
     return true;

@@ -38,7 +38,7 @@ Log Only(const Log& log, std::string_view what) {
 }
 
 class TouchInput : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Engine::Get().Reset();
         Engine::Get().GetInput().SetBackend(&fingers);
@@ -56,7 +56,8 @@ class TouchInput : public ::testing::Test {
 
     enum class Shape { Flat, Solid };
     // An object with a 1 x 1 (x 1) collider at `position`, optionally under `parent`.
-    static SceneObject& Hittable(const char* name, Vector3 position, Shape shape, SceneObject* parent = nullptr) {
+    static SceneObject& Hittable(const char* name, Vector3 position, Shape shape,
+                                 SceneObject* parent = nullptr) {
         SceneObject& object = SceneObject::Create(name);
         if (parent != nullptr) object.SetParent(parent, false);
         object.GetTransform().SetPosition(position);

@@ -14,7 +14,7 @@ using platform::Vector2;
 namespace {
 
 class InputFrames : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Engine::Get().Reset();
         input().SetBackend(&backend);
@@ -67,7 +67,8 @@ TEST_F(InputFrames, AQuickTapIsAPressInOneFrameAndAReleaseInTheNextWithoutHoldin
     backend.TouchBegin(2, {3, 3});
     Frame();
     ASSERT_EQ(input().Touches().size(), 3u);
-    for (const auto& t : input().Touches()) EXPECT_EQ(t.phase, TouchPhase::Began) << t.fingerId;
+    for (const auto& t : input().Touches())
+        EXPECT_EQ(t.phase, TouchPhase::Began) << t.fingerId;
 
     Frame();
     EXPECT_EQ(input().FindTouch(0)->phase, TouchPhase::Ended);

@@ -18,7 +18,7 @@ using platform::Vector3;
 namespace {
 
 class RayQueries : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Engine::Get().Reset(); }
     void TearDown() override { Engine::Get().Reset(); }
 
@@ -31,7 +31,8 @@ class RayQueries : public ::testing::Test {
     template <class Hit>
     static std::vector<std::string> Names(const std::vector<Hit>& hits) {
         std::vector<std::string> names;
-        for (const Hit& h : hits) names.push_back(h.collider.Get()->GetSceneObject().Name());
+        for (const Hit& h : hits)
+            names.push_back(h.collider.Get()->GetSceneObject().Name());
         return names;
     }
 
@@ -62,7 +63,9 @@ TEST_F(RayQueries, TwoDimensionalShapesFollowTheirObjectsRotationScaleAndOffset)
     auto& box = Make<platform::BoxCollider2D>("box", {0, 0, 0});
     box.size = {4, 0.5f};
     box.GetTransform().SetEulerAngles({0, 0, 90});  // long side now vertical
-    const auto at = [&](float x, float y) { return platform::RaycastAll2D(Ray{{x, y, -1}, {0, 0, 1}}, hits2D); };
+    const auto at = [&](float x, float y) {
+        return platform::RaycastAll2D(Ray{{x, y, -1}, {0, 0, 1}}, hits2D);
+    };
     EXPECT_EQ(at(0, 1.9f), 1u);
     EXPECT_EQ(at(1.9f, 0), 0u);
 
@@ -146,10 +149,12 @@ TEST_F(RayQueries, ARayStartingInsideMeetsTheFarSideOnlyWithBackfaces) {
 }
 
 TEST_F(RayQueries, ReusedBuffersKeepTheirStorage) {
-    for (int i = 0; i < 20; ++i) Make<platform::BoxCollider2D>("box", {0, 0, static_cast<float>(i)});
+    for (int i = 0; i < 20; ++i)
+        Make<platform::BoxCollider2D>("box", {0, 0, static_cast<float>(i)});
     platform::RaycastAll2D(kDown, hits2D);
     const auto* storage = hits2D.data();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(platform::RaycastAll2D(kDown, hits2D), 20u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(platform::RaycastAll2D(kDown, hits2D), 20u);
     EXPECT_EQ(hits2D.data(), storage);
 }
 
