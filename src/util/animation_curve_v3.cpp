@@ -1,0 +1,12 @@
+#include "util/animation_curve_v3.h"
+
+namespace Orvelle::Tools::Property {
+
+AnimationCurveV3::AnimationCurveV3() {
+    for (platform::AnimationCurve& curve : _curves) {
+        curve.AddKey(platform::Keyframe(0.0f, 0.0f));
+        curve.AddKey(platform::Keyframe(1.0f, 1.0f));
+    }
+}
+
+}  // namespace Orvelle::Tools::Property
