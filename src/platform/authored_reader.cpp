@@ -433,15 +433,15 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
             continue;
         }
         created.release();
-        std::unique_ptr<Component> owned(component);
+        // Added first: a component's enabled flag may only change once it sits on an object.
+        Component& added = object.AddComponent(std::unique_ptr<Component>(component));
         if (const auto it = entry.find("enabled"); it != entry.end()) {
             if (it->is_boolean()) {
-                owned->SetEnabled(it->get<bool>());
+                added.SetEnabled(it->get<bool>());
             } else {
                 faults_.Add(where + ".enabled", "expected a bool, got " + ShortJson(*it));
             }
         }
-        Component& added = object.AddComponent(std::move(owned));
         NoteLocalId(entry, added, where);
         if (const auto it = entry.find("fields"); it != entry.end()) ReadFields(*it, *type, added, where);
     }

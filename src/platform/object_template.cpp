@@ -107,8 +107,9 @@ SceneObject* CopyStructure(const SceneObject& source, SceneObject* parent, std::
             continue;
         }
         created.release();
-        component->SetEnabled(c.Enabled());
+        // Added first: a component's enabled flag may only change once it sits on an object.
         Component& added = copy->AddComponent(std::unique_ptr<Component>(component));
+        added.SetEnabled(c.Enabled());
         map.Add(c, added);
         components.push_back({&c, &added, type});
     }

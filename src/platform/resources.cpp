@@ -99,6 +99,8 @@ bool NormalisePath(std::string_view in, bool folder, std::string& out, std::stri
     return true;
 }
 
+bool FileOrder(const std::unique_ptr<CachedFile>& a, const std::unique_ptr<CachedFile>& b);
+
 void EnsureIndex(Cache& c) {
     if (c.indexed) return;
     c.indexed = true;
@@ -119,19 +121,43 @@ void EnsureIndex(Cache& c) {
         c.files.push_back(std::move(entry));
     }
     if (ec) log::Error("resources: cannot list " + root.string() + " (" + ec.message() + ")");
-    std::sort(c.files.begin(), c.files.end(), [](const auto& a, const auto& b) {
-        if (a->resourcePath != b->resourcePath) return a->resourcePath < b->resourcePath;
-        const int ra = ExtensionRank(a->extension), rb = ExtensionRank(b->extension);
-        if (ra != rb) return ra < rb;
-        return a->extension < b->extension;
-    });
+    std::sort(c.files.begin(), c.files.end(), FileOrder);
     for (const auto& f : c.files) c.byPath[f->resourcePath].push_back(f.get());
 }
 
+bool FileOrder(const std::unique_ptr<CachedFile>& a, const std::unique_ptr<CachedFile>& b) {
+    if (a->resourcePath != b->resourcePath) return a->resourcePath < b->resourcePath;
+    const int ra = ExtensionRank(a->extension), rb = ExtensionRank(b->extension);
+    if (ra != rb) return ra < rb;
+    return a->extension < b->extension;
+}
+
+// The files of one resource path. A path missing from the index is looked for on disk once more
+// (a file added after the folder was listed, as tests do).
 const std::vector<CachedFile*>* FilesAt(Cache& c, const std::string& path) {
     EnsureIndex(c);
-    const auto it = c.byPath.find(path);
-    return it == c.byPath.end() ? nullptr : &it->second;
+    if (const auto it = c.byPath.find(path); it != c.byPath.end()) return &it->second;
+    std::vector<std::string> extensions = {".asset", ".prefab"};
+    for (const auto& [ext, loader] : c.loaders) extensions.push_back(ext);
+    bool added = false;
+    for (const std::string& ext : extensions) {
+        const fs::path file = Resources::ResourceRoot() / (path + ext);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        auto entry = std::make_unique<CachedFile>();
+        entry->resourcePath = path;
+        entry->extension = ext;
+        entry->file = file;
+        const auto at = std::upper_bound(c.files.begin(), c.files.end(), entry, FileOrder);
+        c.files.insert(at, std::move(entry));
+        added = true;
+    }
+    if (!added) return nullptr;
+    std::vector<CachedFile*>& list = c.byPath[path];
+    for (const auto& f : c.files) {
+        if (f->resourcePath == path) list.push_back(f.get());
+    }
+    return &list;
 }
 
 std::string RelativeDisplay(const CachedFile& f) { return "resources/" + f.resourcePath + f.extension; }
@@ -297,12 +323,14 @@ std::vector<Object*> Resources::LoadAllMatching(std::string_view folder, Matcher
     }
     EnsureIndex(c);
     const std::string prefix = normal.empty() ? std::string() : normal + "/";
-    // By index: loading may not add files, but it must not hold an iterator across user hooks.
-    for (size_t i = 0; i < c.files.size(); ++i) {
-        CachedFile& f = *c.files[i];
-        if (!prefix.empty() && f.resourcePath.compare(0, prefix.size(), prefix) != 0) continue;
-        if ((KindOf(c, f.extension) & kinds) == 0) continue;
-        if (Object* o = LoadFile(c, f)) {
+    // A snapshot: loading one file may add files to the index (references to unlisted paths).
+    std::vector<CachedFile*> matching;
+    for (const auto& f : c.files) {
+        if (!prefix.empty() && f->resourcePath.compare(0, prefix.size(), prefix) != 0) continue;
+        if ((KindOf(c, f->extension) & kinds) != 0) matching.push_back(f.get());
+    }
+    for (CachedFile* f : matching) {
+        if (Object* o = LoadFile(c, *f)) {
             if (Object* m = match(o)) out.push_back(m);
         }
     }
@@ -437,12 +465,12 @@ std::vector<std::string> LoadEveryAuthoredFile(size_t& count) {
     EnsureIndex(c);
     std::vector<std::string> faults;
     count = 0;
-    for (size_t i = 0; i < c.files.size(); ++i) {
-        CachedFile& f = *c.files[i];
-        if (f.extension != ".asset" && f.extension != ".prefab") continue;
-        ++count;
-        LoadFile(c, f);
+    std::vector<CachedFile*> authored;
+    for (const auto& f : c.files) {
+        if (f->extension == ".asset" || f->extension == ".prefab") authored.push_back(f.get());
     }
+    for (CachedFile* f : authored) LoadFile(c, *f);
+    count = authored.size();
     // Collected afterwards: a file loaded first as another's reference reports its faults here.
     // A file refused only because a file it uses is bad adds nothing: that file says why.
     for (const auto& f : c.files) faults.insert(faults.end(), f->ownFaults.begin(), f->ownFaults.end());
