@@ -1,5 +1,5 @@
 // The main loop of gloamward. Read this first:
-//   1. set the world up from the command line (seed, clock, device facts, content);
+//   1. set the world up from the command line (content folder, seed, clock, device facts);
 //   2. load the first scene;
 //   3. run frames until the game quits, the frame budget is spent, or the user interrupts;
 //   4. quit: OnQuit hooks, then everything is destroyed.
@@ -17,11 +17,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/content_check.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/game_clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene_loading.h"
 
 namespace gloamward::app {
 namespace {
@@ -63,9 +66,49 @@ bool ConfigureDevice(const CommandLine& options, bool headless) {
     return true;
 }
 
+// `--check-content`: every authored file, one line per fault; exit 0 when all is well.
+int CheckContent() {
+    size_t files = 0;
+    const std::vector<std::string> faults = platform::CheckContent(platform::Resources::ContentRoot(), &files);
+    for (const auto& fault : faults) fmt::print("{}\n", fault);
+    if (!faults.empty()) {
+        fmt::print(stderr, "content has {} fault{} in {} files\n", faults.size(), faults.size() == 1 ? "" : "s",
+                   files);
+        return 1;
+    }
+    fmt::print("content ok: {} files\n", files);
+    return 0;
+}
+
+// The scene the run starts in: `--scene`, or the first authored one. False (with one line on
+// stderr) when the named scene does not exist or cannot be loaded.
+bool LoadFirstScene(const CommandLine& options) {
+    std::string name = options.scene;
+    if (name.empty()) {
+        const std::vector<std::string> scenes = platform::SceneLoading::SceneNames();
+        if (scenes.empty()) {
+            platform::log::Warning("No authored scene found; starting in an empty world");
+            platform::Engine::Get().Scenes().ActiveScene();
+            return true;
+        }
+        name = scenes.front();
+    } else if (!platform::SceneLoading::SceneExists(name)) {
+        fmt::print(stderr, "gloamward: --scene: no scene named '{}'\n", name);
+        return false;
+    }
+    if (platform::SceneLoading::LoadScene(name) == nullptr) {
+        fmt::print(stderr, "gloamward: --scene: scene '{}' could not be loaded (see the log)\n", name);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
+    if (!options.contentDir.empty()) platform::Resources::SetContentRoot(options.contentDir);
+    if (options.checkContent) return CheckContent();
+
     platform::Engine& engine = platform::Engine::Get();
     engine.Reset();
 
@@ -83,7 +126,7 @@ int RunGame(const CommandLine& options) {
     const bool fixedStep = headless || options.frames > 0;
     engine.Clock().SetFixedStep(fixedStep ? platform::GameClock::kDefaultStep : 0.0f);
     engine.Clock().Reset();
-    engine.Scenes().ActiveScene();
+    if (!LoadFirstScene(options)) return kUsageExitCode;
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);

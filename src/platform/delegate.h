@@ -6,8 +6,10 @@
 //
 // `MulticastDelegate` is an ordered list of delegates. Removing takes out one occurrence (the last
 // one, so that add/remove pairs nest); invoking walks a snapshot, so handlers may add or remove
-// handlers while it runs. The snapshot is shared copy-on-write: invoking allocates nothing.
+// handlers while it runs. The snapshot is shared copy-on-write: invoking allocates nothing, and
+// changing a list that no walk is holding allocates only when it outgrows its capacity.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -132,9 +134,7 @@ class MulticastDelegate<void(A...)> {
 
     void Add(const Handler& handler) {
         if (!handler) return;
-        auto next = std::make_shared<List>(handlers_ ? *handlers_ : List{});
-        next->push_back(handler);
-        handlers_ = std::move(next);
+        Writable().push_back(handler);
     }
 
     // Removes one occurrence (the last); true when one was removed.
@@ -142,9 +142,8 @@ class MulticastDelegate<void(A...)> {
         if (!handlers_) return false;
         for (size_t i = handlers_->size(); i-- > 0;) {
             if ((*handlers_)[i] == handler) {
-                auto next = std::make_shared<List>(*handlers_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                handlers_ = next->empty() ? nullptr : std::move(next);
+                List& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         }
@@ -161,7 +160,13 @@ class MulticastDelegate<void(A...)> {
 
     size_t Count() const { return handlers_ ? handlers_->size() : 0; }
     bool Empty() const { return Count() == 0; }
-    void Clear() { handlers_.reset(); }
+    void Clear() {
+        if (handlers_ && handlers_.use_count() == 1) {
+            handlers_->clear();
+        } else {
+            handlers_.reset();
+        }
+    }
 
     // The handlers as they are now; later changes to the list do not touch the snapshot.
     std::shared_ptr<const List> Snapshot() const { return handlers_; }
@@ -174,7 +179,22 @@ class MulticastDelegate<void(A...)> {
     }
 
   private:
-    std::shared_ptr<const List> handlers_;
+    // The list to change: in place when no snapshot shares it (no allocation once its capacity
+    // suffices), otherwise a fresh copy, so that walks of older snapshots are undisturbed.
+    List& Writable() {
+        if (!handlers_) {
+            handlers_ = std::make_shared<List>();
+            handlers_->reserve(8);
+        } else if (handlers_.use_count() > 1) {
+            auto copy = std::make_shared<List>();
+            copy->reserve(std::max<size_t>(8, handlers_->capacity()));
+            copy->assign(handlers_->begin(), handlers_->end());
+            handlers_ = std::move(copy);
+        }
+        return *handlers_;
+    }
+
+    std::shared_ptr<List> handlers_;
 };
 
 }  // namespace platform

@@ -20,9 +20,11 @@ struct SlotTable {
     size_t live = 0;
 };
 
+// Never destroyed: objects held by other static owners (the resource cache) may outlive every
+// static destructor of this file, and their destructors still need their slots.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace
