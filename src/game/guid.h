@@ -10,7 +10,7 @@
 namespace Orvelle::Tools {
 
 struct GUID {
-    std::string name;               // display name
+    std::string name;                  // display name
     std::string id = NewRandomUuid();  // stable id; a new entry gets a fresh one
 
     const std::string& ID() const { return id; }
@@ -21,7 +21,7 @@ struct GUID {
 namespace Orvelle::Gloamward {
 
 struct GUID {
-    std::string name;               // display name
+    std::string name;                                  // display name
     std::string id = Orvelle::Tools::NewRandomUuid();  // stable id; a new entry gets a fresh one
 
     const std::string& ID() const { return id; }

@@ -1,5 +1,7 @@
 #include "game/guids.h"
 
+#include "platform/reflection.h"
+
 namespace Orvelle::Tools {
 
 void GUIDs::Init() {
@@ -37,3 +39,9 @@ const GUID* GUIDs::DefaultValue() const {
 }
 
 }  // namespace Orvelle::Tools
+
+GW_REFLECT(Orvelle::Tools::GUIDs, "Orvelle.Tools.GUIDs")
+    .Field("_data", &Orvelle::Tools::GUIDs::_data)
+    .Field("_defaultValue", &Orvelle::Tools::GUIDs::_defaultValue)
+    .Field("_names", &Orvelle::Tools::GUIDs::_names)
+    .Field("_ids", &Orvelle::Tools::GUIDs::_ids);

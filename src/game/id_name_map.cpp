@@ -17,14 +17,16 @@ const std::string* IdNameMap::Find(std::string_view id) const {
 std::vector<std::string> IdNameMap::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(entries_.size());
-    for (const auto& entry : entries_) keys.push_back(entry.first);
+    for (const auto& entry : entries_)
+        keys.push_back(entry.first);
     return keys;
 }
 
 std::vector<std::string> IdNameMap::Values() const {
     std::vector<std::string> values;
     values.reserve(entries_.size());
-    for (const auto& entry : entries_) values.push_back(entry.second);
+    for (const auto& entry : entries_)
+        values.push_back(entry.second);
     return values;
 }
 

@@ -24,7 +24,8 @@ std::string NewRandomUuid() {
     auto& generator = UuidGenerator();
     for (size_t i = 0; i < bytes.size(); i += 8) {
         const uint64_t bits = generator();
-        for (size_t b = 0; b < 8; ++b) bytes[i + b] = static_cast<uint8_t>(bits >> (8 * b));
+        for (size_t b = 0; b < 8; ++b)
+            bytes[i + b] = static_cast<uint8_t>(bits >> (8 * b));
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant

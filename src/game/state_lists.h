@@ -13,7 +13,7 @@
 
 #include "platform/ref.h"
 
-namespace Orvelle::Gloamward {
+namespace Orvelle::Tools {
 
 template <class Able>
 class StateLists {
@@ -23,7 +23,8 @@ class StateLists {
     // One new empty list per state id; every earlier list is dropped.
     void Reset(const std::vector<std::string>& stateIds) {
         lists_.clear();
-        for (const std::string& id : stateIds) lists_[id];
+        for (const std::string& id : stateIds)
+            lists_[id];
     }
 
     // Appends `obj` to the list of each state of `states` that has one, unless it is there.
@@ -34,7 +35,8 @@ class StateLists {
             if (found == lists_.end()) continue;
             List& list = found->second;
             bool listed = false;
-            for (const auto& entry : list) listed = listed || entry == handle;
+            for (const auto& entry : list)
+                listed = listed || entry == handle;
             if (!listed) list.push_back(handle);
         }
     }
@@ -86,4 +88,4 @@ class StateLists {
     std::map<std::string, List, std::less<>> lists_;
 };
 
-}  // namespace Orvelle::Gloamward
+}  // namespace Orvelle::Tools

@@ -1,0 +1,16 @@
+#include "game/guid_select.h"
+
+#include "game/guid_data.h"
+#include "platform/reflection.h"
+
+namespace Orvelle::Tools {
+
+std::string GUIDSelect::Name() const {
+    GUIDData* catalogue = GUIDData::GetDefaultData();
+    return catalogue != nullptr ? catalogue->NameFromId(value) : std::string();
+}
+
+}  // namespace Orvelle::Tools
+
+GW_REFLECT(Orvelle::Tools::GUIDSelect, "Orvelle.Tools.GUIDSelect")
+    .Field("value", &Orvelle::Tools::GUIDSelect::value);

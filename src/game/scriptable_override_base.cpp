@@ -1,0 +1,16 @@
+#include "game/scriptable_override_base.h"
+
+#include "platform/engine.h"
+
+namespace Orvelle::Tools {
+
+std::map<std::type_index, ScriptableOverrideBase::AssetList>& ScriptableOverrideBase::Scriptables() {
+    static const bool registered = [] {
+        platform::Engine::Get().AddResetHook([] { _scriptables.clear(); });
+        return true;
+    }();
+    (void)registered;
+    return _scriptables;
+}
+
+}  // namespace Orvelle::Tools

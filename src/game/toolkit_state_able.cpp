@@ -1,0 +1,35 @@
+#include "game/toolkit_state_able.h"
+
+#include "game/full_class_name.h"
+#include "game/toolkit_game_states.h"
+#include "platform/reflection.h"
+
+namespace Orvelle::Tools {
+
+namespace {
+
+const std::vector<std::string>* StatesOf(const GameStates& states, const StateAble& able) {
+    const GameStatesDatabase* data = states.gameStateData();
+    return data != nullptr ? data->GetStatesOf(FullClassName(able)) : nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string>* StateAble::GetStates() const {
+    return StatesOf(*GameStates::Instance(), *this);
+}
+
+void StateAble::OnStateDisable(const std::string&) { SetEnabled(false); }
+
+void StateAble::OnStateEnable(const std::string&) { SetEnabled(true); }
+
+void StateAble::OnFirstFrame() { GameStates::Instance()->Register(this, GetStates()); }
+
+void StateAble::OnDestroy() {
+    // Without a game-states object nothing can have registered; none is made while tearing down.
+    if (GameStates* states = GameStates::Existing()) states->Unregister(this, StatesOf(*states, *this));
+}
+
+}  // namespace Orvelle::Tools
+
+GW_REFLECT(Orvelle::Tools::StateAble, "Orvelle.Tools.StateAble", platform::Component);

@@ -1,0 +1,128 @@
+// The catalogues, states tables, level list and level scenes that ship in content/, read through
+// the resource layer exactly as the game reads them.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "game/game_states.h"
+#include "game/ghosts_data.h"
+#include "game/level_data.h"
+#include "game/toolkit_game_states.h"
+#include "game/trigger_data.h"
+#include "platform/content_check.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/scene_loading.h"
+
+namespace {
+
+using namespace Orvelle::Gloamward;
+
+class ShippedCatalogues : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);  // a fresh cache
+        platform::Engine::Get().Reset();
+    }
+    void TearDown() override {
+        platform::Engine::Get().Reset();
+        platform::Resources::Clear();
+    }
+};
+
+void ExpectUniqueUuids(const std::vector<std::string>& ids) {
+    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    for (const auto& id : ids)
+        EXPECT_TRUE(std::regex_match(id, form)) << id;
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST_F(ShippedCatalogues, ReadWithoutFaults) {
+    const auto faults = platform::CheckContent(GLOAMWARD_CONTENT_DIR);
+    for (const std::string& fault : faults) {
+        for (const char* mine : {"Catalogues/", "Ghosts/", "Levels/", "Bedroom", "Kitchen"}) {
+            EXPECT_EQ(fault.find(mine), std::string::npos) << fault;
+        }
+    }
+}
+
+TEST_F(ShippedCatalogues, GhostKindsAreBlobSheetAndStarWithTheirTemplates) {
+    GhostsData* ghosts = GhostsData::GetDefaultData();
+    ASSERT_NE(ghosts, nullptr);
+    EXPECT_EQ(ghosts->GetNames(), (std::vector<std::string>{"Blob", "Sheet", "Star"}));
+    ExpectUniqueUuids(ghosts->GetIds());
+    for (const auto& kind : ghosts->data) {
+        platform::ObjectTemplate* prefab = ghosts->GetPrefab(kind.id);
+        ASSERT_NE(prefab, nullptr) << kind.name;
+        EXPECT_EQ(prefab->Root().Name(), kind.name);
+    }
+}
+
+TEST_F(ShippedCatalogues, TriggerIdsNameTheGameMoments) {
+    TriggerData* triggers = TriggerData::GetDefaultData();
+    ASSERT_NE(triggers, nullptr);
+    const auto names = triggers->GetNames();
+    for (const char* name : {"Appear", "Win", "Fail"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    ExpectUniqueUuids(triggers->GetIds());
+}
+
+TEST_F(ShippedCatalogues, TheGameStartsInGameAndTheToolkitInMenu) {
+    GameStates& game = *GameStates::Instance();
+    ASSERT_NE(game.gameStateData(), nullptr);
+    EXPECT_EQ(*game.gameStateData()->StatesName().Find(game.currentState), "Game");
+    EXPECT_EQ(game.gameStateData()->GetNames(), (std::vector<std::string>{"Game", "Menu", "Cinematic"}));
+    ExpectUniqueUuids(game.gameStateData()->GetIds());
+    ASSERT_NE(game.gameStateData()->GetStatesOf("Orvelle.Gloamward.ObjectGhost"), nullptr);
+
+    Orvelle::Tools::GameStates& toolkit = *Orvelle::Tools::GameStates::Instance();
+    ASSERT_NE(toolkit.gameStateData(), nullptr);
+    EXPECT_EQ(toolkit.gameStateData()->states.NameFromId(toolkit.currentState), "Menu");
+    // Both tables name the states alike and map the same enumeration.
+    EXPECT_EQ(toolkit.gameStateData()->GetIds(), game.gameStateData()->GetIds());
+    EXPECT_EQ(toolkit.gameStateData()->enumCorresp, game.gameStateData()->enumCorresp);
+}
+
+TEST_F(ShippedCatalogues, TheLevelListPlaysBedroomThenKitchen) {
+    LevelData* list = platform::Resources::Load<LevelData>("Levels/LevelData");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->levels.size(), 2u);
+    EXPECT_EQ(list->GetLevel(0), "Bedroom");
+    EXPECT_EQ(list->GetLevel(1), "Kitchen");
+    EXPECT_TRUE(list->HasNextLevel(0));
+    EXPECT_FALSE(list->HasNextLevel(1));
+
+    const auto names = [](const std::vector<platform::ObjectTemplate*>& templates) {
+        std::vector<std::string> out;
+        for (const auto* t : templates)
+            out.push_back(t->Root().Name());
+        return out;
+    };
+    EXPECT_EQ(names(list->GetGhostsLevel(0)), (std::vector<std::string>{"Blob", "Sheet"}));
+    EXPECT_EQ(names(list->GetGhostsLevel(1)), (std::vector<std::string>{"Blob", "Sheet", "Star"}));
+}
+
+TEST_F(ShippedCatalogues, EveryLevelSceneLoadsWithItsHidingPlaces) {
+    LevelData* list = platform::Resources::Load<LevelData>("Levels/LevelData");
+    ASSERT_NE(list, nullptr);
+    for (const auto& level : list->levels) {
+        for (const std::string& name : level.scenes) {
+            platform::Scene* scene = platform::SceneLoading::LoadScene(name);
+            ASSERT_NE(scene, nullptr) << name;
+            size_t places = 0;
+            platform::Engine::Get().Scenes().ForEachRoot([&](platform::SceneObject& root) {
+                for (size_t i = 0; i < root.ChildCount(); ++i) {
+                    if (root.Child(i).Name() == "HidingPlaces") places += root.Child(i).ChildCount();
+                }
+            });
+            EXPECT_GE(places, 4u) << name;
+            EXPECT_EQ(places % 2, 0u) << name << ": ghosts come in pairs";
+        }
+    }
+}
+
+}  // namespace
