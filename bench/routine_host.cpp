@@ -66,6 +66,19 @@ void BM_PollPass_ComponentTargets(benchmark::State& state) {
     platform::Engine::Get().Reset();
 }
 
+// The frame around the pass: what a frame costs with the host polling nothing. Subtract it from
+// the pass figures above for the pass alone.
+void BM_FrameWithoutActions(benchmark::State& state) {
+    platform::Engine::Get().Reset();
+    Ticker one;
+    CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::Bind<&Ticker::Tick>(&one));
+    platform::Engine::Get().RunFrames(3);
+    const long before = bench::Allocations();
+    for (auto _ : state) platform::Engine::Get().RunFrame();
+    ReportPerAction(state, before, 1);
+    platform::Engine::Get().Reset();
+}
+
 // The yardstick: the same work through a vector of plain function pointers.
 std::vector<Ticker>* g_plain = nullptr;
 template <size_t I>
@@ -92,5 +105,6 @@ void BM_PlainFunctionPointerLoop(benchmark::State& state) {
 
 BENCHMARK(BM_PollPass_PlainTargets)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PollPass_ComponentTargets)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FrameWithoutActions);
 BENCHMARK(BM_PlainFunctionPointerLoop)->Arg(1000)->Arg(10000);
 BENCHMARK_MAIN();
