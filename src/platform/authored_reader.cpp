@@ -291,7 +291,9 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
     std::string path;
     const auto templateIt = node.find("template");
     if (templateIt != node.end()) {
-        path = Join(parentPath, name.empty() ? "<template>" : name);
+        path = Join(parentPath, !name.empty()             ? name
+                                : templateIt->is_string() ? "<" + templateIt->get<std::string>() + ">"
+                                                          : std::string("<template>"));
         CheckKeys(node, {"id", "template", "name", "active", "transform"}, faults_, path, "a nested template node");
         if (!templateIt->is_string()) {
             faults_.Add(path + ".template", "expected a resource path string, got " + ShortJson(*templateIt));
