@@ -41,7 +41,9 @@ void ExpectUniqueUuids(const std::vector<std::string>& ids) {
 }
 
 TEST_F(ShippedCatalogues, ReadWithoutFaults) {
-    const auto faults = platform::CheckContent(GLOAMWARD_CONTENT_DIR);
+    size_t filesChecked = 0;
+    const auto faults = platform::CheckContent(GLOAMWARD_CONTENT_DIR, &filesChecked);
+    EXPECT_GE(filesChecked, 10u) << "the catalogues, templates and scenes shipped here";
     for (const std::string& fault : faults) {
         for (const char* mine : {"Catalogues/", "Ghosts/", "Levels/", "Bedroom", "Kitchen"}) {
             EXPECT_EQ(fault.find(mine), std::string::npos) << fault;
