@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/reflection.h"
+#include "platform/scene_object.h"
+#include "runtime/vibrate.h"
+
+using Orvelle::Tools::Vibrate;
+using platform::Engine;
+
+namespace {
+
+class Vibration : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Get().Reset();
+        platform::ResetDevice();
+        vibrate = &platform::SceneObject::Create("buzzer").AddComponent<Vibrate>();
+    }
+    void TearDown() override { Engine::Get().Reset(); }
+
+    static std::uint64_t Requests() { return platform::GetDevice().VibrationRequests(); }
+
+    Vibrate* vibrate = nullptr;
+};
+
+TEST_F(Vibration, ZeroSecondsAsksOnce) {
+    vibrate->Vibration(0.0f);
+    EXPECT_EQ(Requests(), 1u) << "at once, inside the call";
+    Engine::Get().RunFrames(5);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_FLOAT_EQ(vibrate->TimeVibration(), 0.0f);
+}
+
+TEST_F(Vibration, TheDefaultTenthOfASecondAsksEveryFrameAndSurvivesASceneLoad) {
+    ASSERT_FLOAT_EQ(Engine::Get().Clock().FixedStep(), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(vibrate->TimeVibration(), 0.1f);
+    const platform::Ref<Vibrate> ref(vibrate);
+    vibrate->Vibration();
+    Engine::Get().RunFrames(2);
+    const std::uint64_t beforeLoad = Requests();
+    EXPECT_EQ(beforeLoad, 3u);
+
+    Engine::Get().Scenes().UnloadAll();
+    Engine::Get().Scenes().CreateScene("Next");
+    EXPECT_TRUE(ref.IsNull()) << "the component went with its scene";
+    Engine::Get().RunFrames(10);
+    EXPECT_GE(Requests(), 6u);
+    EXPECT_LE(Requests(), 7u);
+    const std::uint64_t total = Requests();
+    Engine::Get().RunFrames(5);
+    EXPECT_EQ(Requests(), total) << "the routine ended";
+}
+
+TEST_F(Vibration, ANewTimeIsKeptForLaterVibrations) {
+    vibrate->Vibration(0.05f);  // three frames of 1/60 s
+    Engine::Get().RunFrames(10);
+    const std::uint64_t first = Requests();
+    EXPECT_GE(first, 3u);
+    EXPECT_LE(first, 4u);
+    vibrate->Vibration();
+    Engine::Get().RunFrames(10);
+    EXPECT_EQ(Requests(), 2 * first);
+}
+
+TEST_F(Vibration, EventListsCallTheNoArgumentForm) {
+    const platform::TypeInfo* type = platform::TypeRegistry::Of(*vibrate);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Name(), "Orvelle.Tools.Vibrate");
+    ASSERT_NE(type->FindField("timeVibration"), nullptr);
+    const platform::MethodInfo* method = type->FindMethod("Vibration");
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->Param(), platform::ArgKind::None);
+    method->Invoke(*vibrate, platform::EventArg{});
+    EXPECT_EQ(Requests(), 1u);
+}
+
+}  // namespace
