@@ -7,7 +7,8 @@ namespace platform {
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
     keys_.reserve(keys.size());
-    for (const Keyframe& key : keys) AddKey(key);
+    for (const Keyframe& key : keys)
+        AddKey(key);
 }
 
 int AnimationCurve::AddKey(Keyframe key) {

@@ -31,4 +31,5 @@ platform::Routine Vibrate::VibrationRoutine(float seconds) {
 // `timeVibration` says how long.
 GW_REFLECT(Orvelle::Tools::Vibrate, "Orvelle.Tools.Vibrate", platform::Component)
     .Field("timeVibration", &Orvelle::Tools::Vibrate::timeVibration)
-    .Method("Vibration", static_cast<void (Orvelle::Tools::Vibrate::*)()>(&Orvelle::Tools::Vibrate::Vibration));
+    .Method("Vibration",
+            static_cast<void (Orvelle::Tools::Vibrate::*)()>(&Orvelle::Tools::Vibrate::Vibration));

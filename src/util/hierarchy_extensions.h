@@ -91,7 +91,8 @@ template <class Action>
 void RecursiveAction(platform::Transform& t, Action&& action) {
     if (IsNull(&t)) return;
     action(t);
-    for (size_t i = 0; i < t.ChildCount(); ++i) RecursiveAction(t.Child(i), action);
+    for (size_t i = 0; i < t.ChildCount(); ++i)
+        RecursiveAction(t.Child(i), action);
 }
 
 // The same walk on scene objects.
@@ -99,7 +100,8 @@ template <class Action>
 void RecursiveAction(platform::SceneObject& t, Action&& action) {
     if (IsNull(&t)) return;
     action(t);
-    for (size_t i = 0; i < t.ChildCount(); ++i) RecursiveAction(t.Child(i), action);
+    for (size_t i = 0; i < t.ChildCount(); ++i)
+        RecursiveAction(t.Child(i), action);
 }
 
 // Another name of RecursiveAction, kept for callers that use it.

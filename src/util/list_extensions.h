@@ -84,7 +84,8 @@ void Swap(List& list, int i, int j) {
 template <class List, class Rand>
 void Shuffle(List& list, Rand& rand) {
     const int count = detail::CountOf(list);
-    for (int i = 0; i + 1 < count; ++i) Swap(list, i, rand.Range(i, count));
+    for (int i = 0; i + 1 < count; ++i)
+        Swap(list, i, rand.Range(i, count));
 }
 
 // True when some element equals `toFind`.
@@ -120,8 +121,8 @@ int FindIndex(const List& list, const M& toMatch) {
 // The first element that satisfies `toMatch` (a copy); the element type's empty value (nullptr
 // for pointers, T{} otherwise) when none does or the predicate is absent.
 template <class List, class Pred>
-    requires std::is_invocable_r_v<bool, const Pred&, const detail::ElementOf<const List>&>
-detail::ElementOf<const List> Find(const List& list, const Pred& toMatch) {
+requires std::is_invocable_r_v < bool, const Pred&, const detail::ElementOf<const List>
+& > detail::ElementOf<const List> Find(const List& list, const Pred& toMatch) {
     const int index = FindIndex(list, toMatch);
     if (index < 0) return detail::ElementOf<const List>{};
     return list[static_cast<size_t>(index)];
@@ -132,7 +133,8 @@ detail::ElementOf<const List> Find(const List& list, const Pred& toMatch) {
 template <class List, class Action>
 void ForEach(List& list, const Action& action) {
     if (detail::IsAbsent(action)) return;
-    for (int i = 0; i < detail::CountOf(list); ++i) action(list[static_cast<size_t>(i)]);
+    for (int i = 0; i < detail::CountOf(list); ++i)
+        action(list[static_cast<size_t>(i)]);
 }
 
 }  // namespace Orvelle::Tools::Extensions

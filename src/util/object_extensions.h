@@ -60,10 +60,8 @@ bool IsNull(const platform::Ref<T>& obj) {
 
 // Owning and shared pointers: empty, or an engine object whose destruction has begun.
 template <class P>
-    requires detail::PointerLike<P>
-bool IsNull(const P& obj) {
-    return detail::IsNullObject(obj.get());
-}
+requires detail::PointerLike<P>
+bool IsNull(const P& obj) { return detail::IsNullObject(obj.get()); }
 
 // Strings are values that always hold text (the empty string is text too): never null.
 inline bool IsNull(const std::string&) { return false; }
@@ -73,8 +71,7 @@ inline bool IsNull(std::string_view) { return false; }
 // std::optional) are null when empty; other values are null when they equal their type's default
 // value (0, a zero vector), as a value cannot be "missing" in any other way.
 template <class T>
-    requires(!std::is_pointer_v<T> && !detail::PointerLike<T>)
-bool IsNull(const T& obj) {
+requires(!std::is_pointer_v<T> && !detail::PointerLike<T>) bool IsNull(const T& obj) {
     if constexpr (detail::BoolTestable<T> && !std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
         return !static_cast<bool>(obj);
     } else if constexpr (std::is_default_constructible_v<T> && std::equality_comparable<T>) {

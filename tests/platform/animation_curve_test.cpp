@@ -23,7 +23,8 @@ class CurveEvaluation : public ::testing::TestWithParam<CurveCase> {};
 TEST_P(CurveEvaluation, MatchesTheHermiteSplineAndHoldsTheEnds) {
     const CurveCase& c = GetParam();
     AnimationCurve curve;
-    for (const Keyframe& k : c.keys) curve.AddKey(k);
+    for (const Keyframe& k : c.keys)
+        curve.AddKey(k);
     EXPECT_NEAR(curve.Evaluate(c.time), c.expected, 1e-6f) << c.name;
 }
 
@@ -36,18 +37,17 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveEvaluation,
-    ::testing::Values(CurveCase{"no keys", {}, 0.5f, 0.0f}, CurveCase{"one key before", {{2, 7}}, -5.0f, 7.0f},
-                      CurveCase{"one key after", {{2, 7}}, 9.0f, 7.0f},
-                      CurveCase{"before the first key", kEase, -1.0f, 0.0f},
-                      CurveCase{"on the first key", kEase, 0.0f, 0.0f},
-                      CurveCase{"ease at a quarter", kEase, 0.25f, 0.15625f},
-                      CurveCase{"ease at half", kEase, 0.5f, 0.5f}, CurveCase{"on the last key", kEase, 1.0f, 1.0f},
-                      CurveCase{"after the last key", kEase, 2.0f, 1.0f},
-                      CurveCase{"tangents scale with the span", kLine, 0.5f, 0.25f},
-                      CurveCase{"second segment", kThree, 2.0f, 0.0f},
-                      CurveCase{"middle key exactly", kThree, 1.0f, 1.0f},
-                      CurveCase{"infinite tangent steps", {{0, 2, 0, kInf}, {1, 5}}, 0.9f, 2.0f},
-                      CurveCase{"infinite time holds the end", kEase, kInf, 1.0f}));
+    ::testing::Values(
+        CurveCase{"no keys", {}, 0.5f, 0.0f}, CurveCase{"one key before", {{2, 7}}, -5.0f, 7.0f},
+        CurveCase{"one key after", {{2, 7}}, 9.0f, 7.0f},
+        CurveCase{"before the first key", kEase, -1.0f, 0.0f},
+        CurveCase{"on the first key", kEase, 0.0f, 0.0f},
+        CurveCase{"ease at a quarter", kEase, 0.25f, 0.15625f}, CurveCase{"ease at half", kEase, 0.5f, 0.5f},
+        CurveCase{"on the last key", kEase, 1.0f, 1.0f}, CurveCase{"after the last key", kEase, 2.0f, 1.0f},
+        CurveCase{"tangents scale with the span", kLine, 0.5f, 0.25f},
+        CurveCase{"second segment", kThree, 2.0f, 0.0f}, CurveCase{"middle key exactly", kThree, 1.0f, 1.0f},
+        CurveCase{"infinite tangent steps", {{0, 2, 0, kInf}, {1, 5}}, 0.9f, 2.0f},
+        CurveCase{"infinite time holds the end", kEase, kInf, 1.0f}));
 
 TEST(AnimationCurve, KeysStaySortedAndOnePerTime) {
     AnimationCurve curve;

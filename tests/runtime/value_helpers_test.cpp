@@ -32,22 +32,24 @@ TEST_P(MinMaxSliderCases, EvaluateClampsNormalizedValueDoesNot) {
 }
 
 constexpr MinMaxSlider kTwoToFour{.limitMin = 0, .limitMax = 10, .min = 2, .max = 4};
-constexpr MinMaxSlider kTwoToFourReversed{.limitMin = 0, .limitMax = 10, .min = 2, .max = 4, .reverseSlider = true};
+constexpr MinMaxSlider kTwoToFourReversed{
+    .limitMin = 0, .limitMax = 10, .min = 2, .max = 4, .reverseSlider = true};
 constexpr MinMaxSlider kFromTwo{.limitMin = 2, .limitMax = 10, .min = 2, .max = 4};
-constexpr MinMaxSlider kFromTwoReversed{.limitMin = 2, .limitMax = 10, .min = 2, .max = 4, .reverseSlider = true};
+constexpr MinMaxSlider kFromTwoReversed{
+    .limitMin = 2, .limitMax = 10, .min = 2, .max = 4, .reverseSlider = true};
 constexpr MinMaxSlider kNoWidth{.limitMin = 3, .limitMax = 3, .min = 3, .max = 3};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MinMaxSliderCases,
-    ::testing::Values(SliderCase{"past the top", kTwoToFour, 1.5f, 4.0f, 0.15f},
-                      SliderCase{"a quarter", kTwoToFour, 0.25f, 2.5f, 0.025f},
-                      SliderCase{"below the bottom", kTwoToFour, -1.0f, 2.0f, -0.1f},
-                      SliderCase{"middle of 0..10", kTwoToFour, 5.0f, 4.0f, 0.5f},
-                      SliderCase{"middle of 0..10 reversed", kTwoToFourReversed, 5.0f, 4.0f, 0.5f},
-                      SliderCase{"middle of 2..10", kFromTwo, 6.0f, 4.0f, 0.5f},
-                      SliderCase{"2..10 reversed", kFromTwoReversed, 6.0f, 4.0f, 0.75f},
-                      SliderCase{"beyond the limits", kTwoToFour, 20.0f, 4.0f, 2.0f},
-                      SliderCase{"a slider without width", kNoWidth, 0.5f, 3.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(Cases, MinMaxSliderCases,
+                         ::testing::Values(SliderCase{"past the top", kTwoToFour, 1.5f, 4.0f, 0.15f},
+                                           SliderCase{"a quarter", kTwoToFour, 0.25f, 2.5f, 0.025f},
+                                           SliderCase{"below the bottom", kTwoToFour, -1.0f, 2.0f, -0.1f},
+                                           SliderCase{"middle of 0..10", kTwoToFour, 5.0f, 4.0f, 0.5f},
+                                           SliderCase{"middle of 0..10 reversed", kTwoToFourReversed, 5.0f,
+                                                      4.0f, 0.5f},
+                                           SliderCase{"middle of 2..10", kFromTwo, 6.0f, 4.0f, 0.5f},
+                                           SliderCase{"2..10 reversed", kFromTwoReversed, 6.0f, 4.0f, 0.75f},
+                                           SliderCase{"beyond the limits", kTwoToFour, 20.0f, 4.0f, 2.0f},
+                                           SliderCase{"a slider without width", kNoWidth, 0.5f, 3.0f, 0.0f}));
 
 TEST(MinMaxSlider, RandomStaysWithinBothEnds) {
     platform::SharedRandom().Seed(3);
@@ -80,8 +82,9 @@ TEST_P(EnumMaskNames, ListsTheSetPositionsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, EnumMaskNames,
-                         ::testing::Values(NamesCase{5, "A, C"}, NamesCase{0, "( ... )"}, NamesCase{7, "A, B, C"},
-                                           NamesCase{2, "B"}, NamesCase{8, "( ... )"} /* beyond the names */,
+                         ::testing::Values(NamesCase{5, "A, C"}, NamesCase{0, "( ... )"},
+                                           NamesCase{7, "A, B, C"}, NamesCase{2, "B"},
+                                           NamesCase{8, "( ... )"} /* beyond the names */,
                                            NamesCase{-1, "A, B, C"}));
 
 TEST(EnumMask, NamesArePositionsNotValues) {

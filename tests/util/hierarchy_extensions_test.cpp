@@ -15,7 +15,7 @@ using platform::SceneObject;
 namespace {
 
 class Marker : public platform::Component {
-  public:
+public:
     explicit Marker(int id_) : id(id_) {}
     int id;
 };
@@ -29,7 +29,7 @@ class Marker : public platform::Component {
 //   b        Marker 5, Marker 6
 //     b1     Marker 7
 class Hierarchy : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform::Engine::Get().Reset();
         root = &SceneObject::Create("root");
@@ -45,7 +45,8 @@ class Hierarchy : public ::testing::Test {
     SceneObject& Child(SceneObject& parent, const std::string& name, std::vector<int> ids) {
         SceneObject& child = SceneObject::Create(name);
         child.SetParent(&parent);
-        for (int id : ids) child.AddComponent<Marker>(id);
+        for (int id : ids)
+            child.AddComponent<Marker>(id);
         return child;
     }
 
@@ -58,7 +59,8 @@ class Hierarchy : public ::testing::Test {
             return ok;
         });
         EXPECT_EQ(found.size(), offered.size());
-        for (size_t i = 0; i < found.size() && i < offered.size(); ++i) EXPECT_EQ(found[i]->id, offered[i].first);
+        for (size_t i = 0; i < found.size() && i < offered.size(); ++i)
+            EXPECT_EQ(found[i]->id, offered[i].first);
         return offered;
     }
 
@@ -104,7 +106,8 @@ TEST_F(Hierarchy, GetComponentHierarchySearchesBelowARejectedComponent) {
     Marker* first = ext::GetComponentHierarchy<Marker>(*root);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->id, 1);
-    EXPECT_EQ(ext::GetComponentHierarchy<Marker>(root->GetTransform(), [](Marker& m) { return m.id == 4; })->id, 4);
+    EXPECT_EQ(
+        ext::GetComponentHierarchy<Marker>(root->GetTransform(), [](Marker& m) { return m.id == 4; })->id, 4);
 }
 
 TEST_F(Hierarchy, OnlyTheFirstComponentOfAnObjectIsOffered) {

@@ -33,12 +33,14 @@ class ShuffleDraws : public ::testing::TestWithParam<ShuffleCase> {};
 TEST_P(ShuffleDraws, DrawsOncePerPositionButTheLastAndKeepsTheElements) {
     const ShuffleCase& c = GetParam();
     std::vector<int> list;
-    for (int i = 0; i < c.count; ++i) list.push_back(i * 10);
+    for (int i = 0; i < c.count; ++i)
+        list.push_back(i * 10);
     RecordingRandom rand;
     ext::Shuffle(list, rand);
     EXPECT_EQ(rand.draws, c.draws);
     std::sort(list.begin(), list.end());
-    for (int i = 0; i < c.count; ++i) EXPECT_EQ(list[static_cast<size_t>(i)], i * 10);
+    for (int i = 0; i < c.count; ++i)
+        EXPECT_EQ(list[static_cast<size_t>(i)], i * 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ShuffleDraws,
@@ -59,9 +61,12 @@ TEST(ListExtensions, GetRandomDrawsEveryIndexFromTheSharedGenerator) {
     platform::SharedRandom().Seed(7);
     const std::vector<int> list{10, 20, 30};
     std::vector<int> seen;
-    for (int i = 0; i < 200; ++i) seen.push_back(ext::GetRandom(list));
-    for (int value : list) EXPECT_NE(std::find(seen.begin(), seen.end(), value), seen.end()) << value;
-    for (int value : seen) EXPECT_TRUE(value == 10 || value == 20 || value == 30);
+    for (int i = 0; i < 200; ++i)
+        seen.push_back(ext::GetRandom(list));
+    for (int value : list)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), value), seen.end()) << value;
+    for (int value : seen)
+        EXPECT_TRUE(value == 10 || value == 20 || value == 30);
 
     platform::SharedRandom().Seed(7);
     platform::Random same(0);

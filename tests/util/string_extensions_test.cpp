@@ -21,10 +21,10 @@ class Removed : public ::testing::TestWithParam<const char*> {};
 TEST_P(Removed, IsTakenOut) { EXPECT_EQ(ext::RemoveWhitespace(std::string("x") + GetParam() + "y"), "xy"); }
 
 INSTANTIATE_TEST_SUITE_P(CodePoints, Removed,
-                         ::testing::Values("\x09", "\x0A", "\x0B", "\x0C", "\x0D", " ", "\xC2\x85", "\xC2\xA0",
-                                           "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x85", "\xE2\x80\x8A",
-                                           "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-                                           "\xE3\x80\x80"));
+                         ::testing::Values("\x09", "\x0A", "\x0B", "\x0C", "\x0D", " ", "\xC2\x85",
+                                           "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x85",
+                                           "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+                                           "\xE2\x81\x9F", "\xE3\x80\x80"));
 
 // Neighbours of the class that are not white space, and bytes that are not UTF-8.
 class Kept : public ::testing::TestWithParam<const char*> {};
@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(NotWhiteSpace, Kept,
 
 TEST(RemoveWhitespace, DecodingResumesAfterABadByte) {
     // A truncated lead byte followed by a real no-break space: the lead stays, the space goes.
-    EXPECT_EQ(ext::RemoveWhitespace("a\xE2\xC2\xA0" "b"), "a\xE2" "b");
+    EXPECT_EQ(ext::RemoveWhitespace("a\xE2\xC2\xA0"
+                                    "b"),
+              "a\xE2"
+              "b");
 }
 
 }  // namespace
