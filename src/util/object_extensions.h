@@ -4,6 +4,8 @@
 // `IsNull` is the system's test for a missing or destroyed object. For engine objects it asks the
 // object: one whose destruction has begun reads as null. Hold engine objects beyond the current call
 // as `platform::Ref<T>` (a raw pointer to a destroyed object dangles and cannot be asked anything).
+// An object's own hooks (OnDisable, OnDestroy) still see it live; it reads as null to everyone once
+// they have run. Instance ids are never 0, so there is no separate "hash code 0" case.
 
 #include <concepts>
 #include <functional>
