@@ -1,7 +1,8 @@
 #include "platform/object_template.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/event_list.h"
@@ -15,19 +16,28 @@ namespace {
 
 uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
 
-// Source object -> its copy, for every scene object and component of the copied tree.
+// Source object -> its copy, for every scene object and component of the copied tree. Filled
+// while the structure is copied, then sorted once and searched: no allocation per entry.
 class CopyMap {
   public:
-    void Reserve(size_t n) { map_.reserve(n); }
-    void Add(const Object& source, Object& copy) { map_.emplace(Key(source.Id()), &copy); }
+    void Add(const Object& source, Object& copy) { entries_.push_back({Key(source.Id()), &copy}); }
+    void Seal() {
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
     Object* Find(ObjectId id) const {
         if (id.IsNone()) return nullptr;
-        const auto it = map_.find(Key(id));
-        return it == map_.end() ? nullptr : it->second;
+        const uint64_t key = Key(id);
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                         [](const Entry& e, uint64_t k) { return e.key < k; });
+        return it != entries_.end() && it->key == key ? it->copy : nullptr;
     }
 
   private:
-    std::unordered_map<uint64_t, Object*> map_;
+    struct Entry {
+        uint64_t key;
+        Object* copy;
+    };
+    std::vector<Entry> entries_;
 };
 
 struct ComponentPair {
@@ -124,6 +134,7 @@ std::unique_ptr<SceneObject> Clone(const SceneObject& source, CopyMap& map) {
     std::vector<ComponentPair> components;
     std::unique_ptr<SceneObject> root;
     CopyStructure(source, nullptr, &root, map, components);
+    map.Seal();
     for (const ComponentPair& p : components) {
         p.type->ForEachField([&](const FieldInfo& f) {
             void* to = f.AddressIn(*p.copy);
