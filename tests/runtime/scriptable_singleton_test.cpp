@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/reflection.h"
+#include "platform/resources.h"
+#include "runtime/scriptable_singleton.h"
+
+namespace fs = std::filesystem;
+
+namespace Tests {
+
+struct Hooks {
+    std::vector<std::string> calls;
+};
+inline Hooks g_hooks;
+
+class SoundSettings : public Orvelle::Tools::ScriptableSingleton<SoundSettings> {
+  public:
+    int volume = 3;
+
+  protected:
+    void Init() override { g_hooks.calls.push_back("Init"); }
+    void Create() override { g_hooks.calls.push_back("Create"); }
+    void Load() override { g_hooks.calls.push_back("Load"); }
+};
+
+}  // namespace Tests
+
+GW_REFLECT(Tests::SoundSettings, "Tests.SoundSettings", platform::DataAsset).Field("volume", &Tests::SoundSettings::volume);
+
+namespace {
+
+class ScriptableSingletonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::path(testing::TempDir()) / ("scriptable_" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "resources");
+        fs::create_directories(root_ / "scenes");
+        platform::Resources::SetContentRoot(root_);
+        platform::Engine::Get().Reset();
+        Tests::g_hooks = {};
+    }
+    void TearDown() override {
+        platform::Engine::Get().Reset();
+        platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+};
+
+TEST_F(ScriptableSingletonTest, LoadsTheAssetNamedAfterTheSimpleClassName) {
+    std::ofstream(root_ / "resources" / "SoundSettings.asset")
+        << R"({"type": "Tests.SoundSettings", "fields": {"volume": 7}})";
+    EXPECT_EQ(Tests::SoundSettings::SimpleName(), "SoundSettings");
+    Tests::SoundSettings* settings = Tests::SoundSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->volume, 7);
+    EXPECT_EQ(Tests::SoundSettings::Instance(), settings);
+    EXPECT_EQ(Tests::g_hooks.calls, (std::vector<std::string>{"Load", "Init"}));
+}
+
+TEST_F(ScriptableSingletonTest, MakesAnEmptyOneInMemoryWhenNoneIsAuthored) {
+    Tests::SoundSettings* settings = Tests::SoundSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->volume, 3);
+    Tests::SoundSettings::Instance();
+    EXPECT_EQ(Tests::g_hooks.calls, (std::vector<std::string>{"Create", "Init"}));
+}
+
+}  // namespace
