@@ -65,7 +65,16 @@ const TypeInfo* TypeRegistry::Of(std::type_index type) {
     return it->second.get();
 }
 
-const TypeInfo* TypeRegistry::Of(const Object& object) { return Of(std::type_index(typeid(object))); }
+const TypeInfo* TypeRegistry::Of(const Object& object) {
+    // Asked often (TypeName, event lists, copies): remembered per type_info, whose address is
+    // unique per type in one program, so a repeated question costs one pointer hash.
+    static std::unordered_map<const std::type_info*, const TypeInfo*> known;
+    const std::type_info& type = typeid(object);
+    if (const auto it = known.find(&type); it != known.end() && it->second != nullptr) return it->second;
+    const TypeInfo* found = Of(std::type_index(type));
+    if (found != nullptr) known[&type] = found;
+    return found;
+}
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;

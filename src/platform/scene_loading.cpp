@@ -107,7 +107,12 @@ void InstallActivator() {
     LoadingState& state = State();
     if (!state.resetHookAdded) {
         state.resetHookAdded = true;
-        Engine::Get().AddResetHook([] { State().pending.clear(); });
+        // A world reset drops the loads still waiting; their operations end, failed.
+        Engine::Get().AddResetHook([] {
+            std::vector<PendingLoad> dropped = std::move(State().pending);
+            State().pending.clear();
+            for (PendingLoad& load : dropped) SceneLoadingAccess::Finish(*load.operation, true);
+        });
     }
     // Installed again on every request: a world reset removes it.
     Engine::Get().Scenes().SetLoadActivator(&ActivateReadyLoads);

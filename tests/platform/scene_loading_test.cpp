@@ -138,6 +138,13 @@ TEST_F(SceneLoadingTest, AnAsynchronousLoadCompletesAtStepFiveOfTheNextFrame) {
     Engine::Get().RunFrame();
     EXPECT_TRUE(requester.operation->IsDone());
     EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"B", "B"}));
+
+    // A world reset ends the loads still waiting.
+    auto dropped = SceneLoading::LoadSceneAsync("A");
+    Engine::Get().Reset();
+    EXPECT_TRUE(dropped->IsDone());
+    EXPECT_TRUE(dropped->Failed());
+    EXPECT_EQ(SceneLoading::PendingCount(), 0u);
 }
 
 TEST_F(SceneLoadingTest, AMissingOrBadSceneMakesNoSceneAndSaysWhy) {
