@@ -11,8 +11,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <system_error>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -69,11 +69,13 @@ bool ConfigureDevice(const CommandLine& options, bool headless) {
 // `--check-content`: every authored file, one line per fault; exit 0 when all is well.
 int CheckContent() {
     size_t files = 0;
-    const std::vector<std::string> faults = platform::CheckContent(platform::Resources::ContentRoot(), &files);
-    for (const auto& fault : faults) fmt::print("{}\n", fault);
+    const std::vector<std::string> faults =
+        platform::CheckContent(platform::Resources::ContentRoot(), &files);
+    for (const auto& fault : faults)
+        fmt::print("{}\n", fault);
     if (!faults.empty()) {
-        fmt::print(stderr, "content has {} fault{} in {} files\n", faults.size(), faults.size() == 1 ? "" : "s",
-                   files);
+        fmt::print(stderr, "content has {} fault{} in {} files\n", faults.size(),
+                   faults.size() == 1 ? "" : "s", files);
         return 1;
     }
     fmt::print("content ok: {} files\n", files);

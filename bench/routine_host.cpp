@@ -32,21 +32,23 @@ struct TickerComponent : platform::Component {
 };
 
 void ReportPerAction(benchmark::State& state, long allocationsBefore, long n) {
-    state.counters["ns_per_action"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(n),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["ns_per_action"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - allocationsBefore) /
+                                         static_cast<double>(state.iterations());
 }
 
 void BM_PollPass_PlainTargets(benchmark::State& state) {
     platform::Engine::Get().Reset();
     const long n = state.range(0);
     std::vector<Ticker> tickers(static_cast<size_t>(n));
-    for (auto& t : tickers) CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::Bind<&Ticker::Tick>(&t));
+    for (auto& t : tickers)
+        CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::Bind<&Ticker::Tick>(&t));
     platform::Engine::Get().RunFrames(3);  // warm up: steady state from here
     const long before = bench::Allocations();
-    for (auto _ : state) platform::Engine::Get().RunFrame();
+    for (auto _ : state)
+        platform::Engine::Get().RunFrame();
     ReportPerAction(state, before, n);
     platform::Engine::Get().Reset();
 }
@@ -61,7 +63,8 @@ void BM_PollPass_ComponentTargets(benchmark::State& state) {
     }
     platform::Engine::Get().RunFrames(3);
     const long before = bench::Allocations();
-    for (auto _ : state) platform::Engine::Get().RunFrame();
+    for (auto _ : state)
+        platform::Engine::Get().RunFrame();
     ReportPerAction(state, before, n);
     platform::Engine::Get().Reset();
 }
@@ -74,7 +77,8 @@ void BM_FrameWithoutActions(benchmark::State& state) {
     CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::Bind<&Ticker::Tick>(&one));
     platform::Engine::Get().RunFrames(3);
     const long before = bench::Allocations();
-    for (auto _ : state) platform::Engine::Get().RunFrame();
+    for (auto _ : state)
+        platform::Engine::Get().RunFrame();
     ReportPerAction(state, before, 1);
     platform::Engine::Get().Reset();
 }

@@ -60,8 +60,8 @@ void BM_InstantiateTemplate(benchmark::State& state) {
         benchmark::DoNotOptimize(&copy);
     }
     state.counters["objects"] = objects;
-    state.counters["allocs_per_instance"] =
-        static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_instance"] = static_cast<double>(bench::Allocations() - allocationsBefore) /
+                                            static_cast<double>(state.iterations());
     platform::Engine::Get().Reset();
 }
 

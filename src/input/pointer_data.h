@@ -13,7 +13,7 @@
 namespace Orvelle::Tools {
 
 class PointerData {
-public:
+  public:
     enum class TypeEvent : int32_t {
         Release = 0,     // a touch ended; a mouse button went up
         Drag = 1,        // moved farther than the dead zone since the last frame
@@ -44,7 +44,7 @@ public:
     // The main camera's ray through the pointer.
     platform::Ray Ray;
 
-private:
+  private:
     TypeEvent type = TypeEvent::Release;
     platform::Vector2 pointerPos;
     int32_t idPointer = 0;

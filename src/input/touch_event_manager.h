@@ -45,7 +45,7 @@ class SceneObject;
 namespace Orvelle::Tools {
 
 class TouchEventManager : public MonoSingleton<TouchEventManager> {
-public:
+  public:
     using TypeEvent = PointerData::TypeEvent;
 
     // Which hit passes run: bit 1 the 2D pass, bit 16 the 3D pass.
@@ -103,12 +103,12 @@ public:
     bool IsStarted() const { return started; }
     bool IsPaused() const { return paused; }
 
-protected:
+  protected:
     void OnEnable() override;
     // Abort: a duplicate manager, and a destroyed one, stop their routine.
     void Deinit() override;
 
-private:
+  private:
     static platform::Routine RunInput(platform::Ref<TouchEventManager> self);
 
     void UpdateInputsData();

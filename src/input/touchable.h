@@ -26,7 +26,7 @@ using PointerHandler = platform::Delegate<void(PointerData&)>;
 using PointerHandlerList = platform::MulticastDelegate<void(PointerData&)>;
 
 class ITouchable {
-public:
+  public:
     virtual ~ITouchable() = default;
     virtual int32_t IdInterraction() const = 0;
     virtual bool Enabled() const = 0;
@@ -35,13 +35,13 @@ public:
 };
 
 class ITouchableAndRelease {
-public:
+  public:
     virtual ~ITouchableAndRelease() = default;
     virtual void OnRelease(PointerData& pe) = 0;
 };
 
 class IDragable {
-public:
+  public:
     virtual ~IDragable() = default;
     virtual void OnDrag(PointerData& pe) = 0;
 };

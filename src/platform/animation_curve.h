@@ -32,7 +32,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     // Adds each key in turn (see AddKey).
     AnimationCurve(std::initializer_list<Keyframe> keys);
@@ -57,7 +57,7 @@ public:
 
     bool operator==(const AnimationCurve&) const = default;
 
-private:
+  private:
     GW_REFLECT_ACCESS;
     std::vector<Keyframe> keys_;
 };

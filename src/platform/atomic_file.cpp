@@ -19,7 +19,7 @@ std::string ErrnoText(int errorNumber) { return std::strerror(errorNumber); }
 
 // Closes the descriptor on every path out of a function.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -29,7 +29,7 @@ public:
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_;
 };
 

@@ -99,7 +99,8 @@ bool ParseAuthoredJson(std::string_view text, json& out, std::string& error) {
     return true;
 }
 
-bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error) {
+bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& out,
+                     std::string& error) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
@@ -107,7 +108,8 @@ bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::st
         return false;
     }
     if (size > maxBytes) {
-        error = "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes);
+        error =
+            "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes);
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -134,7 +136,8 @@ std::string ShortJson(const json& value) {
     // Containers are abbreviated unless small and flat, so that a message never dumps a big value.
     if (value.is_structured()) {
         bool flat = value.size() <= 8;
-        for (const auto& element : value) flat = flat && !element.is_structured();
+        for (const auto& element : value)
+            flat = flat && !element.is_structured();
         if (!flat) return value.is_object() ? "{...}" : "[...]";
     }
     std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);

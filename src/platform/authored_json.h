@@ -24,7 +24,8 @@ bool ReadAuthoredJson(const std::filesystem::path& file, nlohmann::json& out, st
 bool ParseAuthoredJson(std::string_view text, nlohmann::json& out, std::string& error);
 
 // Reads a whole file of at most `maxBytes`; false with a one-line `error` otherwise.
-bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
+bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& out,
+                     std::string& error);
 
 // A short rendering of a value for messages ("12", "\"abc\"", "{...}"), at most ~40 characters.
 std::string ShortJson(const nlohmann::json& value);

@@ -28,7 +28,8 @@ std::string Join(const std::string& path, std::string_view name) {
 
 bool AsInteger(const json& j, int64_t& out) {
     if (j.is_number_integer()) {
-        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        if (j.is_number_unsigned() &&
+            j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
             return false;
         }
         out = j.get<int64_t>();
@@ -48,11 +49,14 @@ void CheckKeys(const json& object, std::initializer_list<std::string_view> allow
                const std::string& where, std::string_view what) {
     for (const auto& item : object.items()) {
         bool known = false;
-        for (std::string_view k : allowed) known = known || item.key() == k;
+        for (std::string_view k : allowed)
+            known = known || item.key() == k;
         if (!known) {
             std::string list;
-            for (std::string_view k : allowed) list += (list.empty() ? "" : ", ") + std::string(k);
-            faults.Add(where, "unknown key \"" + item.key() + "\" in " + std::string(what) + " (expected " + list + ")");
+            for (std::string_view k : allowed)
+                list += (list.empty() ? "" : ", ") + std::string(k);
+            faults.Add(where, "unknown key \"" + item.key() + "\" in " + std::string(what) + " (expected " +
+                                  list + ")");
         }
     }
 }
@@ -123,7 +127,8 @@ Object* MatchReference(Object* found, const std::function<bool(const Object*)>& 
 // ---------------------------------------------------------------------------------------------
 // Values
 
-void AuthoredReader::ReadFields(const json& fields, const TypeInfo& type, Object& object, const std::string& where) {
+void AuthoredReader::ReadFields(const json& fields, const TypeInfo& type, Object& object,
+                                const std::string& where) {
     if (!fields.is_object()) {
         faults_.Add(where, "expected \"fields\" to be an object of field values, got " + ShortJson(fields));
         return;
@@ -139,7 +144,8 @@ void AuthoredReader::ReadFields(const json& fields, const TypeInfo& type, Object
     }
 }
 
-void AuthoredReader::ReadRecord(const TypeInfo& type, void* record, const json& value, const std::string& where) {
+void AuthoredReader::ReadRecord(const TypeInfo& type, void* record, const json& value,
+                                const std::string& where) {
     for (const auto& item : value.items()) {
         const FieldInfo* field = type.FindField(item.key());
         const std::string fieldWhere = where + "." + item.key();
@@ -151,8 +157,11 @@ void AuthoredReader::ReadRecord(const TypeInfo& type, void* record, const json& 
     }
 }
 
-void AuthoredReader::ReadValue(const ValueType& type, void* address, const json& value, const std::string& where) {
-    auto expected = [&] { faults_.Add(where, "expected " + DescribeValueType(type) + ", got " + ShortJson(value)); };
+void AuthoredReader::ReadValue(const ValueType& type, void* address, const json& value,
+                               const std::string& where) {
+    auto expected = [&] {
+        faults_.Add(where, "expected " + DescribeValueType(type) + ", got " + ShortJson(value));
+    };
     switch (type.kind) {
         case ValueKind::Bool:
             if (!value.is_boolean()) return expected();
@@ -163,8 +172,9 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
             int64_t v = 0;
             if (!AsInteger(value, v)) return expected();
             if (v < type.minInt || v > type.maxInt) {
-                faults_.Add(where, "expected " + DescribeValueType(type) + " from " + std::to_string(type.minInt) +
-                                       " to " + std::to_string(type.maxInt) + ", got " + ShortJson(value));
+                faults_.Add(where, "expected " + DescribeValueType(type) + " from " +
+                                       std::to_string(type.minInt) + " to " + std::to_string(type.maxInt) +
+                                       ", got " + ShortJson(value));
                 return;
             }
             type.setInt(address, v);
@@ -194,13 +204,15 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
         case ValueKind::List: {
             if (!value.is_array()) return expected();
             if (value.size() > kMaxAuthoredListLength) {
-                faults_.Add(where, "a list of " + std::to_string(value.size()) + " elements, over the limit of " +
+                faults_.Add(where, "a list of " + std::to_string(value.size()) +
+                                       " elements, over the limit of " +
                                        std::to_string(kMaxAuthoredListLength));
                 return;
             }
             type.resize(address, value.size());
             for (size_t i = 0; i < value.size(); ++i) {
-                ReadValue(*type.element, type.at(address, i), value[i], where + "[" + std::to_string(i) + "]");
+                ReadValue(*type.element, type.at(address, i), value[i],
+                          where + "[" + std::to_string(i) + "]");
             }
             return;
         }
@@ -219,8 +231,8 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
             }
             if (!value.is_number_integer() && !value.is_string()) return expected();
             if (value.is_number_integer() && !allowsLocalIds_) {
-                faults_.Add(where, "expected " + DescribeValueType(type) + ", got the local id " + ShortJson(value) +
-                                       " in a data asset, which has no objects");
+                faults_.Add(where, "expected " + DescribeValueType(type) + ", got the local id " +
+                                       ShortJson(value) + " in a data asset, which has no objects");
                 return;
             }
             pendingRefs_.push_back(PendingRef{address, &type, &value, where});
@@ -231,7 +243,8 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
             map.clear();
             for (const auto& item : value.items()) {
                 if (!item.value().is_string()) {
-                    faults_.Add(where + "." + item.key(), "expected a string, got " + ShortJson(item.value()));
+                    faults_.Add(where + "." + item.key(),
+                                "expected a string, got " + ShortJson(item.value()));
                     continue;
                 }
                 map[item.key()] = item.value().get<std::string>();
@@ -241,7 +254,8 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
         case ValueKind::EventList:
             if (!value.is_array()) return expected();
             if (value.size() > kMaxAuthoredListLength) {
-                faults_.Add(where, "an event list of " + std::to_string(value.size()) + " calls, over the limit");
+                faults_.Add(where,
+                            "an event list of " + std::to_string(value.size()) + " calls, over the limit");
                 return;
             }
             pendingEvents_.push_back(PendingEvents{static_cast<EventList*>(address), &value, where});
@@ -294,7 +308,8 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
         path = Join(parentPath, !name.empty()             ? name
                                 : templateIt->is_string() ? "<" + templateIt->get<std::string>() + ">"
                                                           : std::string("<template>"));
-        CheckKeys(node, {"id", "template", "name", "active", "transform"}, faults_, path, "a nested template node");
+        CheckKeys(node, {"id", "template", "name", "active", "transform"}, faults_, path,
+                  "a nested template node");
         if (!templateIt->is_string()) {
             faults_.Add(path + ".template", "expected a resource path string, got " + ShortJson(*templateIt));
             return nullptr;
@@ -341,7 +356,8 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
             faults_.Add(path + ".active", "expected a bool, got " + ShortJson(*it));
         }
     }
-    if (const auto it = node.find("transform"); it != node.end()) ReadTransform(*it, *object, path + ".transform");
+    if (const auto it = node.find("transform"); it != node.end())
+        ReadTransform(*it, *object, path + ".transform");
     if (templateIt != node.end()) return object;
 
     if (const auto it = node.find("components"); it != node.end()) ReadComponents(*it, *object, path);
@@ -349,7 +365,8 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
         if (!it->is_array()) {
             faults_.Add(path + ".children", "expected a list of object nodes, got " + ShortJson(*it));
         } else {
-            for (const json& child : *it) BuildNode(child, path, object, nullptr, {});
+            for (const json& child : *it)
+                BuildNode(child, path, object, nullptr, {});
         }
     }
     return object;
@@ -357,8 +374,9 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
 
 void AuthoredReader::ReadTransform(const json& transform, SceneObject& object, const std::string& where) {
     if (!transform.is_object()) {
-        faults_.Add(where, "expected {\"position\": [x, y, z], \"euler\": [x, y, z], \"scale\": [x, y, z]}, got " +
-                               ShortJson(transform));
+        faults_.Add(where,
+                    "expected {\"position\": [x, y, z], \"euler\": [x, y, z], \"scale\": [x, y, z]}, got " +
+                        ShortJson(transform));
         return;
     }
     CheckKeys(transform, {"position", "euler", "rotation", "scale"}, faults_, where, "a transform");
@@ -371,7 +389,8 @@ void AuthoredReader::ReadTransform(const json& transform, SceneObject& object, c
     const bool hasEuler = transform.contains("euler");
     const bool hasRotation = transform.contains("rotation");
     if (hasEuler && hasRotation) {
-        faults_.Add(where, "give the rotation as \"euler\" degrees or as a \"rotation\" quaternion, not both");
+        faults_.Add(where,
+                    "give the rotation as \"euler\" degrees or as a \"rotation\" quaternion, not both");
     } else if (hasEuler) {
         v = {};
         ReadValue(ValueTypeOf<Vector3>(), &v, transform["euler"], where + ".euler");
@@ -403,13 +422,15 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
         const json& entry = components[i];
         const std::string at = path + "/[" + std::to_string(i) + "]";
         if (!entry.is_object()) {
-            faults_.Add(at, "expected a component {\"type\": ..., \"fields\": {...}}, got " + ShortJson(entry));
+            faults_.Add(at,
+                        "expected a component {\"type\": ..., \"fields\": {...}}, got " + ShortJson(entry));
             continue;
         }
         const auto typeIt = entry.find("type");
         if (typeIt == entry.end() || !typeIt->is_string()) {
-            faults_.Add(at + ".type", "expected the component's class name as a string, got " +
-                                          (typeIt == entry.end() ? std::string("nothing") : ShortJson(*typeIt)));
+            faults_.Add(at + ".type",
+                        "expected the component's class name as a string, got " +
+                            (typeIt == entry.end() ? std::string("nothing") : ShortJson(*typeIt)));
             continue;
         }
         const std::string& typeName = typeIt->get_ref<const std::string&>();
@@ -425,7 +446,8 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
             continue;
         }
         if (type->Is(TypeRegistry::Of<Transform>())) {
-            faults_.Add(where, "the transform is authored with the object's \"transform\" key, not as a component");
+            faults_.Add(where,
+                        "the transform is authored with the object's \"transform\" key, not as a component");
             continue;
         }
         std::unique_ptr<Object> created = type->Create();
@@ -452,8 +474,9 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
 // ---------------------------------------------------------------------------------------------
 // References and event lists
 
-Object* AuthoredReader::ResolveObject(const json& value, bool (*accepts)(const Object*), const MethodInfo* method,
-                                      const std::string& expected, const std::string& where) {
+Object* AuthoredReader::ResolveObject(const json& value, bool (*accepts)(const Object*),
+                                      const MethodInfo* method, const std::string& expected,
+                                      const std::string& where) {
     auto fits = [&](const Object* o) { return method ? method->AcceptsObject(o) : accepts(o); };
     if (value.is_number_integer()) {
         int64_t id = 0;
@@ -491,7 +514,8 @@ void AuthoredReader::ResolvePending() {
         Object* o = ResolveObject(*p.value, p.type->accepts, nullptr, DescribeValueType(*p.type), p.where);
         if (o != nullptr) p.type->setRef(p.address, o);
     }
-    for (const PendingEvents& p : pendingEvents_) ResolveEvents(p);
+    for (const PendingEvents& p : pendingEvents_)
+        ResolveEvents(p);
     pendingRefs_.clear();
     pendingEvents_.clear();
 }
@@ -512,23 +536,25 @@ void AuthoredReader::ResolveEvents(const PendingEvents& pending) {
         const auto targetIt = call.find("target");
         const auto methodIt = call.find("method");
         if (methodIt == call.end() || !methodIt->is_string()) {
-            faults_.Add(where + ".method", "expected a method name string, got " +
-                                               (methodIt == call.end() ? std::string("nothing") : ShortJson(*methodIt)));
+            faults_.Add(where + ".method",
+                        "expected a method name string, got " +
+                            (methodIt == call.end() ? std::string("nothing") : ShortJson(*methodIt)));
             continue;
         }
         if (targetIt == call.end() || !(targetIt->is_number_integer() || targetIt->is_string())) {
-            faults_.Add(where + ".target", "expected the local id (or resource path) of the called object, got " +
-                                               (targetIt == call.end() ? std::string("nothing") : ShortJson(*targetIt)));
+            faults_.Add(where + ".target",
+                        "expected the local id (or resource path) of the called object, got " +
+                            (targetIt == call.end() ? std::string("nothing") : ShortJson(*targetIt)));
             continue;
         }
         const std::string& methodName = methodIt->get_ref<const std::string&>();
-        Object* target = ResolveObject(*targetIt, [](const Object*) { return true; }, nullptr, "an object",
-                                       where + ".target");
+        Object* target = ResolveObject(
+            *targetIt, [](const Object*) { return true; }, nullptr, "an object", where + ".target");
         if (target == nullptr) continue;
         const TypeInfo* type = TypeRegistry::Of(*target);
         if (type == nullptr) {
-            faults_.Add(where + ".target", "the target is a " + ObjectClassName(*target) +
-                                               ", whose class is not registered");
+            faults_.Add(where + ".target",
+                        "the target is a " + ObjectClassName(*target) + ", whose class is not registered");
             continue;
         }
         const MethodInfo* method = type->FindMethod(methodName);
@@ -541,8 +567,8 @@ void AuthoredReader::ResolveEvents(const PendingEvents& pending) {
         const bool hasArg = argIt != call.end() && !argIt->is_null();
         const std::string argWhere = where + ".arg";
         auto wrongArg = [&] {
-            faults_.Add(argWhere, "expected " + DescribeArgKind(method->Param()) + " for " + type->Name() + "." +
-                                      methodName + ", got " + ShortJson(*argIt));
+            faults_.Add(argWhere, "expected " + DescribeArgKind(method->Param()) + " for " + type->Name() +
+                                      "." + methodName + ", got " + ShortJson(*argIt));
         };
         bool ok = true;
         switch (method->Param()) {

@@ -56,13 +56,15 @@ class FaultList {
 class AuthoredReader {
   public:
     // `allowsLocalIds`: object trees (templates, scenes) have local ids; data assets do not.
-    AuthoredReader(FaultList& faults, bool allowsLocalIds) : faults_(faults), allowsLocalIds_(allowsLocalIds) {}
+    AuthoredReader(FaultList& faults, bool allowsLocalIds)
+        : faults_(faults), allowsLocalIds_(allowsLocalIds) {}
 
     FaultList& Faults() { return faults_; }
 
     // Reads a "fields" object into `object` (an instance of `type`), `where` naming the instance
     // ("[Orvelle.X]" or "Root/Child/[Orvelle.X]").
-    void ReadFields(const nlohmann::json& fields, const TypeInfo& type, Object& object, const std::string& where);
+    void ReadFields(const nlohmann::json& fields, const TypeInfo& type, Object& object,
+                    const std::string& where);
 
     // Builds an object node and its subtree (see object_template.h for the form), as a detached
     // root (`parent` null) or adopted under `parent` (detached too). Returns the built object, or
@@ -90,12 +92,14 @@ class AuthoredReader {
                            std::unique_ptr<SceneObject>* rootOut, std::string_view defaultName);
     void ReadTransform(const nlohmann::json& transform, SceneObject& object, const std::string& where);
     void ReadComponents(const nlohmann::json& components, SceneObject& object, const std::string& where);
-    void ReadValue(const ValueType& type, void* address, const nlohmann::json& value, const std::string& where);
-    void ReadRecord(const TypeInfo& type, void* record, const nlohmann::json& value, const std::string& where);
+    void ReadValue(const ValueType& type, void* address, const nlohmann::json& value,
+                   const std::string& where);
+    void ReadRecord(const TypeInfo& type, void* record, const nlohmann::json& value,
+                    const std::string& where);
     void NoteLocalId(const nlohmann::json& node, Object& object, const std::string& where);
 
-    Object* ResolveObject(const nlohmann::json& value, bool (*accepts)(const Object*), const MethodInfo* method,
-                          const std::string& expected, const std::string& where);
+    Object* ResolveObject(const nlohmann::json& value, bool (*accepts)(const Object*),
+                          const MethodInfo* method, const std::string& expected, const std::string& where);
     void ResolveEvents(const PendingEvents& pending);
 
     FaultList& faults_;

@@ -55,7 +55,8 @@ json WriteValue(const ValueType& type, const void* value, const ReferenceNamer& 
             float f[4] = {0, 0, 0, 0};
             type.getFloats(value, f);
             json out = json::array();
-            for (size_t i = 0; i < n; ++i) out.push_back(static_cast<double>(f[i]));
+            for (size_t i = 0; i < n; ++i)
+                out.push_back(static_cast<double>(f[i]));
             return out;
         }
         case ValueKind::List: {
@@ -72,7 +73,8 @@ json WriteValue(const ValueType& type, const void* value, const ReferenceNamer& 
             return name(Object::Resolve(type.getRef(value)));
         case ValueKind::StringMap: {
             json out = json::object();
-            for (const auto& [k, v] : *static_cast<const std::map<std::string, std::string>*>(value)) out[k] = v;
+            for (const auto& [k, v] : *static_cast<const std::map<std::string, std::string>*>(value))
+                out[k] = v;
             return out;
         }
         case ValueKind::EventList: {
@@ -90,7 +92,8 @@ json WriteValue(const ValueType& type, const void* value, const ReferenceNamer& 
 
 json WriteFields(const TypeInfo& type, const Object& object, const ReferenceNamer& name) {
     json out = json::object();
-    type.ForEachField([&](const FieldInfo& f) { out[f.Name()] = WriteValue(f.Type(), f.AddressIn(object), name); });
+    type.ForEachField(
+        [&](const FieldInfo& f) { out[f.Name()] = WriteValue(f.Type(), f.AddressIn(object), name); });
     return out;
 }
 

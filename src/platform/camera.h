@@ -17,7 +17,7 @@
 namespace platform {
 
 class Camera : public Component {
-public:
+  public:
     enum class Projection : uint8_t { Perspective, Orthographic };
 
     // Authored settings.
@@ -47,11 +47,11 @@ public:
     // the forward axis (negative behind it).
     Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     // The view's half extents at distance 1 (perspective) or absolutely (orthographic).
     Vector2 HalfExtents() const;
 };

@@ -13,7 +13,7 @@
 namespace platform {
 
 class Collider2D : public Component {
-public:
+  public:
     // Authored settings.
     Vector2 offset;          // shape centre, in the object's local x/y
     bool isTrigger = false;  // an overlap volume rather than a solid; touch input may skip it
@@ -26,20 +26,20 @@ public:
     // The colliders that take part in queries, in the order they were enabled.
     static const std::vector<Ref<Collider2D>>& Enabled2D();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };
 
 class BoxCollider2D final : public Collider2D {
-public:
+  public:
     Vector2 size{1.0f, 1.0f};  // full width and height, local units
 
     bool OverlapPoint(Vector2 worldPoint) const override;
 };
 
 class CircleCollider2D final : public Collider2D {
-public:
+  public:
     float radius = 0.5f;  // local units; scaled by the larger of the object's x/y scale
 
     bool OverlapPoint(Vector2 worldPoint) const override;

@@ -21,7 +21,7 @@ struct RaycastHit3D {
 };
 
 class Collider3D : public Component {
-public:
+  public:
     Vector3 center;          // shape centre in the object's local space
     bool isTrigger = false;  // an overlap volume rather than a solid; touch input may skip it
 
@@ -32,20 +32,20 @@ public:
     // The colliders that take part in queries, in the order they were enabled.
     static const std::vector<Ref<Collider3D>>& Enabled3D();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };
 
 class BoxCollider3D final : public Collider3D {
-public:
+  public:
     Vector3 size{1.0f, 1.0f, 1.0f};  // full extents, local units
 
     bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const override;
 };
 
 class SphereCollider3D final : public Collider3D {
-public:
+  public:
     float radius = 0.5f;  // local units; scaled by the largest of the object's scale components
 
     bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const override;

@@ -14,13 +14,17 @@ Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 void Component::SetEnabled(bool enabled) {
     if (!TakesHooks() || enabled_ == enabled) return;
     enabled_ = enabled;
-    if (IsLive()) ComponentLifecycle::Update(*this);
+    // A component not yet on an object only keeps the flag; AddComponent applies it.
+    if (IsLive() && owner_ != nullptr) ComponentLifecycle::Update(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && IsLive() && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && IsLive() && owner_ != nullptr && owner_->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!IsLive() || !owner_->ActiveInHierarchy()) return {};  // an inactive object runs no routine
+    if (!IsLive() || owner_ == nullptr || !owner_->ActiveInHierarchy())
+        return {};  // an inactive object runs no routine
     return Engine::Get().Routines().Start(*this, std::move(routine));
 }
 
@@ -50,7 +54,8 @@ void ComponentLifecycle::UpdateTree(SceneObject& object) {
     const bool active = object.ActiveInHierarchy();
     if (!active) {
         // Children first; index walks re-read the lengths, as hooks may add or remove things.
-        for (size_t i = 0; i < object.children_.size(); ++i) UpdateTree(*object.children_[i]);
+        for (size_t i = 0; i < object.children_.size(); ++i)
+            UpdateTree(*object.children_[i]);
     }
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -58,7 +63,8 @@ void ComponentLifecycle::UpdateTree(SceneObject& object) {
         if (!active) c.StopAllRoutines();
     }
     if (active) {
-        for (size_t i = 0; i < object.children_.size(); ++i) UpdateTree(*object.children_[i]);
+        for (size_t i = 0; i < object.children_.size(); ++i)
+            UpdateTree(*object.children_[i]);
     }
 }
 
@@ -76,8 +82,10 @@ void ComponentLifecycle::TearDown(Component& c) {
 
 void ComponentLifecycle::TearDown(SceneObject& object) {
     if (!object.IsLive()) return;
-    for (size_t i = 0; i < object.children_.size(); ++i) TearDown(*object.children_[i]);
-    for (size_t i = 0; i < object.components_.size(); ++i) TearDown(*object.components_[i]);
+    for (size_t i = 0; i < object.children_.size(); ++i)
+        TearDown(*object.children_[i]);
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        TearDown(*object.components_[i]);
     object.MarkDestroying();
 }
 

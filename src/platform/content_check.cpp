@@ -30,7 +30,8 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
                 // Built and dropped: no scene is made and no hook runs. A scene refused only
                 // because a file it uses is bad adds no line: that file reports its own faults.
                 ReadSceneFile(name, roots, sceneFaults);
-                for (std::string& line : sceneFaults.OwnLines()) faults.push_back(std::move(line));
+                for (std::string& line : sceneFaults.OwnLines())
+                    faults.push_back(std::move(line));
             }
         }
     } catch (const std::exception& ex) {

@@ -14,6 +14,7 @@
 namespace platform {
 
 // The fault lines (empty: all good); `filesChecked` (optional) receives the number of files read.
-std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, size_t* filesChecked = nullptr);
+std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
+                                      size_t* filesChecked = nullptr);
 
 }  // namespace platform

@@ -73,7 +73,8 @@ class Delegate<R(A...)> {
         d.target_ = target;
         d.targetId_ = owner ? owner->Id() : ObjectId{};
         d.stub_ = [](const Delegate& self, A... args) -> R {
-            if (Object::Resolve(self.targetId_) == nullptr) throw MissingObjectError("delegate target was destroyed");
+            if (Object::Resolve(self.targetId_) == nullptr)
+                throw MissingObjectError("delegate target was destroyed");
             return (static_cast<I*>(self.target_)->*Method)(std::forward<A>(args)...);
         };
         return d;
@@ -175,7 +176,8 @@ class MulticastDelegate<void(A...)> {
     void Invoke(A... args) const {
         const auto snapshot = handlers_;
         if (!snapshot) return;
-        for (const auto& h : *snapshot) h(args...);
+        for (const auto& h : *snapshot)
+            h(args...);
     }
 
   private:

@@ -111,7 +111,7 @@ struct DeviceSetup {
 };
 
 class Device {
-public:
+  public:
     static constexpr std::string_view kProductName = "Gloamward";
     // The desktop's opener, found on PATH.
     static constexpr const char* kUrlOpener = "xdg-open";
@@ -159,7 +159,7 @@ public:
     // Back to the state of a new Device (openers still running are reaped later, not waited for).
     void Reset();
 
-private:
+  private:
     SystemLanguage language_ = SystemLanguage::Unknown;
     bool offline_ = false;
     bool headless_ = false;

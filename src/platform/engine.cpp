@@ -147,7 +147,8 @@ void Engine::Reset() {
     clock_.SetTimeScale(1.0f);
     clock_.Reset();
     input_.Reset();
-    for (auto& hook : resetHooks_) hook();
+    for (auto& hook : resetHooks_)
+        hook();
 }
 
 }  // namespace platform

@@ -49,7 +49,8 @@ class Engine {
     // One frame, as listed above.
     void RunFrame();
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) RunFrame();
+        for (int i = 0; i < count; ++i)
+            RunFrame();
     }
 
     // Marks an object to be destroyed at step 9 of this frame (a scene object with its subtree).

@@ -39,7 +39,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     static constexpr int kMouseButtonCount = 3;  // 0 left, 1 right, 2 middle
     // The virtual button that the escape key and the back key press.
     static constexpr std::string_view kCancelButton = "Cancel";
@@ -85,7 +85,7 @@ public:
     // it. Held state, positions and touches stay.
     void ConsumeFrame();
 
-private:
+  private:
     using KeyBits = std::bitset<kKeyCodeLimit>;
     static bool Test(const KeyBits& bits, KeyCode key);
     static KeyCode NamedKey(std::string_view name);

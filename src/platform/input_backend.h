@@ -32,7 +32,7 @@ struct InputEvent {
 };
 
 class InputBackend {
-public:
+  public:
     virtual ~InputBackend() = default;
     // Appends, in order, the events since the last call. Called once per frame, at frame step 1.
     // `events` has room reserved; a backend that appends within it allocates nothing.

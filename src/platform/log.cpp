@@ -25,9 +25,15 @@ void Write(Level level, std::string_view message) {
         if (g_capture->silence_) return;
     }
     switch (level) {
-        case Level::Info: Logger().info("{}", message); break;
-        case Level::Warning: Logger().warn("{}", message); break;
-        case Level::Error: Logger().error("{}", message); break;
+        case Level::Info:
+            Logger().info("{}", message);
+            break;
+        case Level::Warning:
+            Logger().warn("{}", message);
+            break;
+        case Level::Error:
+            Logger().error("{}", message);
+            break;
     }
 }
 

@@ -22,7 +22,8 @@ class CopyMap {
   public:
     void Add(const Object& source, Object& copy) { entries_.push_back({Key(source.Id()), &copy}); }
     void Seal() {
-        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     Object* Find(ObjectId id) const {
         if (id.IsNone()) return nullptr;
@@ -55,21 +56,24 @@ void RemapValue(const ValueType& type, void* value, const CopyMap& map) {
             return;
         case ValueKind::List: {
             const ValueKind k = type.element->kind;
-            if (k != ValueKind::Ref && k != ValueKind::List && k != ValueKind::Record && k != ValueKind::EventList) return;
+            if (k != ValueKind::Ref && k != ValueKind::List && k != ValueKind::Record &&
+                k != ValueKind::EventList)
+                return;
             const size_t n = type.size(value);
-            for (size_t i = 0; i < n; ++i) RemapValue(*type.element, type.at(value, i), map);
+            for (size_t i = 0; i < n; ++i)
+                RemapValue(*type.element, type.at(value, i), map);
             return;
         }
         case ValueKind::Record:
             if (!type.type->IsRecord()) return;
-            type.type->ForEachField([&](const FieldInfo& f) {
-                RemapValue(f.Type(), f.AddressInRecord(value, *type.type), map);
-            });
+            type.type->ForEachField(
+                [&](const FieldInfo& f) { RemapValue(f.Type(), f.AddressInRecord(value, *type.type), map); });
             return;
         case ValueKind::EventList:
             for (EventCall& call : static_cast<EventList*>(value)->Calls()) {
                 if (Object* copy = map.Find(call.target.Id())) call.target = Ref<Object>(copy);
-                if (Object* copy = map.Find(call.arg.objectValue.Id())) call.arg.objectValue = Ref<Object>(copy);
+                if (Object* copy = map.Find(call.arg.objectValue.Id()))
+                    call.arg.objectValue = Ref<Object>(copy);
             }
             return;
         default:
@@ -88,8 +92,9 @@ void ReportUncopyable(const Component& c) {
 }
 
 // Copies the structure (objects, components, children) top down, without field values.
-SceneObject* CopyStructure(const SceneObject& source, SceneObject* parent, std::unique_ptr<SceneObject>* rootOut,
-                           CopyMap& map, std::vector<ComponentPair>& components) {
+SceneObject* CopyStructure(const SceneObject& source, SceneObject* parent,
+                           std::unique_ptr<SceneObject>* rootOut, CopyMap& map,
+                           std::vector<ComponentPair>& components) {
     std::unique_ptr<SceneObject> made = SceneObject::CreateDetached(source.Name());
     SceneObject* copy = made.get();
     copy->SetActive(source.ActiveSelf());
@@ -155,7 +160,9 @@ SceneObject& ObjectTemplate::Instantiate() const { return platform::Instantiate(
 
 SceneObject& ObjectTemplate::Instantiate(Scene& scene) const { return platform::Instantiate(*root_, scene); }
 
-SceneObject& ObjectTemplate::Instantiate(SceneObject& parent) const { return platform::Instantiate(*root_, parent); }
+SceneObject& ObjectTemplate::Instantiate(SceneObject& parent) const {
+    return platform::Instantiate(*root_, parent);
+}
 
 std::unique_ptr<SceneObject> CloneDetached(const SceneObject& source) {
     CopyMap map;

@@ -30,7 +30,7 @@
 namespace platform {
 
 class PreferencesStore {
-public:
+  public:
     static constexpr std::string_view kFileName = "preferences.json";
     static constexpr int kFormatVersion = 1;
     // A larger file is treated as corrupt rather than read into memory.
@@ -68,7 +68,7 @@ public:
     // Empty until Open.
     const std::filesystem::path& FilePath() const { return filePath_; }
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
 
     void Set(std::string_view key, Value value);

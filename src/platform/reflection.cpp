@@ -78,8 +78,10 @@ const TypeInfo* TypeRegistry::Of(const Object& object) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, entry] : TheRegistry().byName) out.push_back(entry);
-    std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->Name() < b->Name(); });
+    for (const auto& [name, entry] : TheRegistry().byName)
+        out.push_back(entry);
+    std::sort(out.begin(), out.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->Name() < b->Name(); });
     return out;
 }
 
@@ -128,7 +130,9 @@ void* FieldInfo::AddressIn(Object& object) const {
     return address_(declaring_->CastFromObject(&object));
 }
 
-const void* FieldInfo::AddressIn(const Object& object) const { return AddressIn(const_cast<Object&>(object)); }
+const void* FieldInfo::AddressIn(const Object& object) const {
+    return AddressIn(const_cast<Object&>(object));
+}
 
 void* FieldInfo::AddressInRecord(void* record, const TypeInfo& recordType) const {
     const TypeInfo* t = &recordType;

@@ -159,8 +159,8 @@ std::string DescribeArgKind(ArgKind kind);
 class MethodInfo {
   public:
     using Invoker = std::function<void(void* self, const EventArg& arg)>;
-    MethodInfo(std::string name, ArgKind param, bool (*acceptsObject)(const Object*), const TypeInfo* paramClass,
-               const TypeInfo& declaringType, Invoker invoke)
+    MethodInfo(std::string name, ArgKind param, bool (*acceptsObject)(const Object*),
+               const TypeInfo* paramClass, const TypeInfo& declaringType, Invoker invoke)
         : name_(std::move(name)),
           param_(param),
           acceptsObject_(acceptsObject),
@@ -235,7 +235,8 @@ class TypeInfo {
     template <class F>
     void ForEachField(F&& visit) const {
         if (base_ != nullptr) base_->ForEachField(visit);
-        for (const FieldInfo& f : fields_) visit(f);
+        for (const FieldInfo& f : fields_)
+            visit(f);
     }
     // Searches this class, then its bases.
     const FieldInfo* FindField(std::string_view name) const;
@@ -425,7 +426,9 @@ struct ValueTraits<Vector3> {
             out[1] = p.y;
             out[2] = p.z;
         };
-        t.setFloats = [](void* v, const float in[4]) { *static_cast<Vector3*>(v) = Vector3{in[0], in[1], in[2]}; };
+        t.setFloats = [](void* v, const float in[4]) {
+            *static_cast<Vector3*>(v) = Vector3{in[0], in[1], in[2]};
+        };
         return t;
     }
 };
@@ -452,7 +455,8 @@ struct ValueTraits<Quaternion> {
 
 template <class E, class A>
 struct ValueTraits<std::vector<E, A>> {
-    static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements; use std::vector<char>");
+    static_assert(!std::is_same_v<E, bool>,
+                  "std::vector<bool> has no addressable elements; use std::vector<char>");
     static ValueType Make() {
         using V = std::vector<E, A>;
         ValueType t;
@@ -504,13 +508,13 @@ namespace detail {
 template <class A>
 struct ArgTraits {
     using D = std::remove_cvref_t<A>;
-    static constexpr ArgKind kKind = std::is_same_v<D, bool>                                ? ArgKind::Bool
-                                     : (std::is_integral_v<D> || std::is_enum_v<D>)         ? ArgKind::Int
-                                     : std::is_floating_point_v<D>                          ? ArgKind::Float
-                                     : (std::is_same_v<D, std::string> ||
-                                        std::is_same_v<D, std::string_view>)                ? ArgKind::String
-                                     : (std::is_pointer_v<D> || IsRef<D>::value)            ? ArgKind::Object
-                                                                                            : ArgKind::None;
+    static constexpr ArgKind kKind = std::is_same_v<D, bool>                        ? ArgKind::Bool
+                                     : (std::is_integral_v<D> || std::is_enum_v<D>) ? ArgKind::Int
+                                     : std::is_floating_point_v<D>                  ? ArgKind::Float
+                                     : (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+                                         ? ArgKind::String
+                                     : (std::is_pointer_v<D> || IsRef<D>::value) ? ArgKind::Object
+                                                                                 : ArgKind::None;
 };
 template <class T>
 struct RefTarget {
@@ -568,7 +572,8 @@ class TypeBuilder {
     // A field, `member` being a data member of T or of one of its bases.
     template <class M, class D>
     TypeBuilder& Field(std::string_view name, M D::*member) {
-        static_assert(std::is_base_of_v<D, T>, "the field must belong to the registered type or a base of it");
+        static_assert(std::is_base_of_v<D, T>,
+                      "the field must belong to the registered type or a base of it");
         M T::*own = member;
         entry_->fields_.emplace_back(std::string(name), ValueTypeOf<M>(), *entry_,
                                      [own](void* self) -> void* { return &(static_cast<T*>(self)->*own); });
@@ -580,11 +585,13 @@ class TypeBuilder {
     TypeBuilder& Method(std::string_view name, Fn method) {
         using Traits = detail::MethodTraits<Fn>;
         static_assert(std::is_base_of_v<Object, T>, "methods belong to object types");
-        static_assert(std::is_base_of_v<typename Traits::Class, T>, "the method must belong to the type or a base");
+        static_assert(std::is_base_of_v<typename Traits::Class, T>,
+                      "the method must belong to the type or a base");
         static_assert(Traits::kArity <= 1, "event list methods take no argument or one");
         if constexpr (Traits::kArity == 0) {
-            entry_->methods_.emplace_back(std::string(name), ArgKind::None, nullptr, nullptr, *entry_,
-                                          [method](void* self, const EventArg&) { (static_cast<T*>(self)->*method)(); });
+            entry_->methods_.emplace_back(
+                std::string(name), ArgKind::None, nullptr, nullptr, *entry_,
+                [method](void* self, const EventArg&) { (static_cast<T*>(self)->*method)(); });
         } else {
             using A = std::tuple_element_t<0, typename Traits::Args>;
             constexpr ArgKind kind = detail::ArgTraits<A>::kKind;
@@ -597,16 +604,17 @@ class TypeBuilder {
                 accepts = [](const Object* o) { return dynamic_cast<const P*>(o) != nullptr; };
                 paramClass = &TypeRegistry::Of<P>();
             }
-            entry_->methods_.emplace_back(std::string(name), kind, accepts, paramClass, *entry_,
-                                          [method](void* self, const EventArg& arg) {
-                                              if constexpr (kind == ArgKind::String) {
-                                                  // A copy: the call may change the list that holds `arg`.
-                                                  const std::string text = arg.stringValue;
-                                                  (static_cast<T*>(self)->*method)(text);
-                                              } else {
-                                                  (static_cast<T*>(self)->*method)(detail::ConvertArg<A>(arg));
-                                              }
-                                          });
+            entry_->methods_.emplace_back(
+                std::string(name), kind, accepts, paramClass, *entry_,
+                [method](void* self, const EventArg& arg) {
+                    if constexpr (kind == ArgKind::String) {
+                        // A copy: the call may change the list that holds `arg`.
+                        const std::string text = arg.stringValue;
+                        (static_cast<T*>(self)->*method)(text);
+                    } else {
+                        (static_cast<T*>(self)->*method)(detail::ConvertArg<A>(arg));
+                    }
+                });
         }
         return *this;
     }
@@ -656,11 +664,11 @@ struct ReflectionOf;
 }  // namespace platform
 
 // Registers T (see the top of this file). Use at global namespace scope, once per type.
-#define GW_REFLECT(T, fullName, ...)                                  \
-    template <>                                                       \
-    struct platform::ReflectionOf<T> {                                \
-        static const ::platform::TypeRegistered registered;           \
-    };                                                                \
+#define GW_REFLECT(T, fullName, ...)                                         \
+    template <>                                                              \
+    struct platform::ReflectionOf<T> {                                       \
+        static const ::platform::TypeRegistered registered;                  \
+    };                                                                       \
     const ::platform::TypeRegistered platform::ReflectionOf<T>::registered = \
         ::platform::ReflectType<T __VA_OPT__(, ) __VA_ARGS__>(fullName)
 

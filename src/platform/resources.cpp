@@ -122,7 +122,8 @@ void EnsureIndex(Cache& c) {
     }
     if (ec) log::Error("resources: cannot list " + root.string() + " (" + ec.message() + ")");
     std::sort(c.files.begin(), c.files.end(), FileOrder);
-    for (const auto& f : c.files) c.byPath[f->resourcePath].push_back(f.get());
+    for (const auto& f : c.files)
+        c.byPath[f->resourcePath].push_back(f.get());
 }
 
 bool FileOrder(const std::unique_ptr<CachedFile>& a, const std::unique_ptr<CachedFile>& b) {
@@ -138,7 +139,8 @@ const std::vector<CachedFile*>* FilesAt(Cache& c, const std::string& path) {
     EnsureIndex(c);
     if (const auto it = c.byPath.find(path); it != c.byPath.end()) return &it->second;
     std::vector<std::string> extensions = {".asset", ".prefab"};
-    for (const auto& [ext, loader] : c.loaders) extensions.push_back(ext);
+    for (const auto& [ext, loader] : c.loaders)
+        extensions.push_back(ext);
     bool added = false;
     for (const std::string& ext : extensions) {
         const fs::path file = Resources::ResourceRoot() / (path + ext);
@@ -190,13 +192,15 @@ void LoadAsset(CachedFile& f, FaultList& faults) {
     if (!type->IsDataAsset()) return faults.Add("type", "\"" + typeName + "\" is not a data asset class");
     std::unique_ptr<Object> created = type->Create();
     auto* asset = dynamic_cast<DataAsset*>(created.get());
-    if (asset == nullptr) return faults.Add("type", "\"" + typeName + "\" cannot be created (an abstract class)");
+    if (asset == nullptr)
+        return faults.Add("type", "\"" + typeName + "\" cannot be created (an abstract class)");
     asset->SetName(fs::path(f.resourcePath).filename().string());
     ResourceCacheAccess::SetPath(*asset, f.resourcePath);
     // Published before its references resolve, so that assets may refer to one another in a cycle.
     f.object = std::move(created);
     AuthoredReader reader(faults, false);
-    if (const auto it = doc.find("fields"); it != doc.end()) reader.ReadFields(*it, *type, *asset, "[" + typeName + "]");
+    if (const auto it = doc.find("fields"); it != doc.end())
+        reader.ReadFields(*it, *type, *asset, "[" + typeName + "]");
     reader.ResolvePending();
     if (faults.Empty()) asset->OnLoaded();
 }
@@ -210,7 +214,8 @@ void LoadTemplate(CachedFile& f, FaultList& faults) {
     }
     if (std::string keys = CheckTopKeys(doc, {"root"}); !keys.empty()) faults.Add("", keys);
     AuthoredReader reader(faults, true);
-    std::unique_ptr<SceneObject> root = reader.BuildRoot(doc["root"], fs::path(f.resourcePath).filename().string());
+    std::unique_ptr<SceneObject> root =
+        reader.BuildRoot(doc["root"], fs::path(f.resourcePath).filename().string());
     if (!root) return;
     auto made = std::make_unique<ObjectTemplate>(std::move(root));
     made->SetName(fs::path(f.resourcePath).filename().string());
@@ -235,8 +240,8 @@ Object* LoadFile(Cache& c, CachedFile& f) {
     FaultList faults(resources_internal::DisplayName(RelativeDisplay(f)));
     if (c.loading.size() >= kMaxLoadDepth) {
         // Not cached as bad: the file itself may be fine when reached by a shorter road.
-        log::Error(faults.File() + ": resources refer to one another more than " + std::to_string(kMaxLoadDepth) +
-                   " levels deep");
+        log::Error(faults.File() + ": resources refer to one another more than " +
+                   std::to_string(kMaxLoadDepth) + " levels deep");
         return nullptr;
     }
     f.state = FileState::Loading;
@@ -258,7 +263,8 @@ Object* LoadFile(Cache& c, CachedFile& f) {
         f.faults = faults.Lines();
         f.ownFaults = faults.OwnLines();
         f.object.reset();
-        for (const std::string& line : f.faults) log::Error(line);
+        for (const std::string& line : f.faults)
+            log::Error(line);
         return nullptr;
     }
     f.state = FileState::Loaded;
@@ -339,7 +345,8 @@ std::vector<Object*> Resources::LoadAllMatching(std::string_view folder, Matcher
 
 std::vector<DataAsset*> Resources::LoadAllOfType(const TypeInfo& type, std::string_view folder) {
     std::vector<DataAsset*> out;
-    for (Object* o : LoadAllMatching(folder, [](Object* x) { return x; }, kAssets)) {
+    for (Object* o : LoadAllMatching(
+             folder, [](Object* x) { return x; }, kAssets)) {
         if (type.IsInstance(o)) out.push_back(static_cast<DataAsset*>(o));
     }
     return out;
@@ -452,9 +459,9 @@ const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error, 
     Object* o = LoadFile(c, *file);
     if (o == nullptr) {
         becauseBad = file->state == FileState::Failed;
-        error = file->state == FileState::Failed ? "the nested template \"" + normal + "\" is bad (see its own faults)"
-                                                 : "templates nest more than " + std::to_string(kMaxLoadDepth) +
-                                                       " levels deep";
+        error = file->state == FileState::Failed
+                    ? "the nested template \"" + normal + "\" is bad (see its own faults)"
+                    : "templates nest more than " + std::to_string(kMaxLoadDepth) + " levels deep";
         return nullptr;
     }
     return static_cast<ObjectTemplate*>(o);
@@ -469,11 +476,13 @@ std::vector<std::string> LoadEveryAuthoredFile(size_t& count) {
     for (const auto& f : c.files) {
         if (f->extension == ".asset" || f->extension == ".prefab") authored.push_back(f.get());
     }
-    for (CachedFile* f : authored) LoadFile(c, *f);
+    for (CachedFile* f : authored)
+        LoadFile(c, *f);
     count = authored.size();
     // Collected afterwards: a file loaded first as another's reference reports its faults here.
     // A file refused only because a file it uses is bad adds nothing: that file says why.
-    for (const auto& f : c.files) faults.insert(faults.end(), f->ownFaults.begin(), f->ownFaults.end());
+    for (const auto& f : c.files)
+        faults.insert(faults.end(), f->ownFaults.begin(), f->ownFaults.end());
     return faults;
 }
 

@@ -58,7 +58,8 @@ class Resources {
     template <class T>
     static std::vector<T*> LoadAll(std::string_view folder = "") {
         std::vector<T*> out;
-        for (Object* o : LoadAllMatching(folder, &Matches<T>, KindsFor<T>())) out.push_back(dynamic_cast<T*>(o));
+        for (Object* o : LoadAllMatching(folder, &Matches<T>, KindsFor<T>()))
+            out.push_back(dynamic_cast<T*>(o));
         return out;
     }
     // Every data asset of a registered class (or of a class derived from it), sorted by path.
@@ -69,8 +70,8 @@ class Resources {
 
     // Adds a loader for another kind of file (sprites, clips). It receives the file and its
     // resource path and returns the object, or nullptr with a one-line `error`.
-    using FileLoader = std::function<std::unique_ptr<Object>(const std::filesystem::path& file,
-                                                             std::string_view resourcePath, std::string& error)>;
+    using FileLoader = std::function<std::unique_ptr<Object>(
+        const std::filesystem::path& file, std::string_view resourcePath, std::string& error)>;
     static void AddLoader(std::string_view extension, FileLoader loader);
 
     // Internals of the typed API.

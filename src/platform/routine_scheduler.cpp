@@ -117,12 +117,13 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                             [](const auto& r) { return !r->finished; }));
+    return static_cast<size_t>(
+        std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->finished; }));
 }
 
 void RoutineScheduler::Clear() {
-    for (size_t i = 0; i < records_.size(); ++i) Finish(*records_[i]);
+    for (size_t i = 0; i < records_.size(); ++i)
+        Finish(*records_[i]);
     records_.clear();
     needsCompact_ = false;
 }
@@ -144,12 +145,21 @@ void RoutineScheduler::ResumeFramePass() {
         bool ready = false;
         try {
             switch (r.wait) {
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::Seconds: ready = now >= r.resumeTime; break;
-                case WaitKind::Until: ready = !r.predicate || r.predicate(); break;
-                case WaitKind::While: ready = !r.predicate || !r.predicate(); break;
+                case WaitKind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitKind::Seconds:
+                    ready = now >= r.resumeTime;
+                    break;
+                case WaitKind::Until:
+                    ready = !r.predicate || r.predicate();
+                    break;
+                case WaitKind::While:
+                    ready = !r.predicate || !r.predicate();
+                    break;
                 case WaitKind::EndOfFrame:
-                case WaitKind::None: break;
+                case WaitKind::None:
+                    break;
             }
         } catch (...) {
             LogRoutineFailure(std::current_exception());

@@ -17,16 +17,16 @@ enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, Seconds, Until, Whi
 
 struct RoutineRecord {
     uint64_t id = 0;
-    ObjectId owner;                 // the component the routine was started on
-    Routine::Handle root;           // owns the coroutine frame
-    std::coroutine_handle<> leaf;   // the innermost routine, which resumes next
+    ObjectId owner;                // the component the routine was started on
+    Routine::Handle root;          // owns the coroutine frame
+    std::coroutine_handle<> leaf;  // the innermost routine, which resumes next
     WaitKind wait = WaitKind::None;
-    uint64_t readyFrame = 0;        // first frame whose pass may resume it
-    float resumeTime = 0.0f;        // for Seconds
+    uint64_t readyFrame = 0;          // first frame whose pass may resume it
+    float resumeTime = 0.0f;          // for Seconds
     std::function<bool()> predicate;  // for Until and While
-    bool running = false;           // inside a step right now
-    bool finished = false;          // ended, stopped or failed; the frame is gone
-    bool stopRequested = false;     // stopped from inside its own step
+    bool running = false;             // inside a step right now
+    bool finished = false;            // ended, stopped or failed; the frame is gone
+    bool stopRequested = false;       // stopped from inside its own step
     class RoutineScheduler* scheduler = nullptr;
 };
 

@@ -17,6 +17,7 @@ std::string SceneDisplayName(std::string_view name);
 
 // Reads content/scenes/<name>.scene. False with faults recorded when it is missing or bad
 // (`roots` is then empty).
-bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObject>>& roots, FaultList& faults);
+bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObject>>& roots,
+                   FaultList& faults);
 
 }  // namespace platform

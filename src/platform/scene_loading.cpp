@@ -71,12 +71,14 @@ Scene& Activate(std::string_view name, LoadSceneMode mode, std::vector<std::uniq
             Scene& s = scenes.LoadedScene(i);
             if (&s != loading && s.IsLoaded()) others.push_back(&s);
         }
-        for (Scene* s : others) scenes.UnloadScene(*s);
+        for (Scene* s : others)
+            scenes.UnloadScene(*s);
     }
     Scene& scene = loading != nullptr ? *loading : scenes.CreateScene(name);
     if (loading != nullptr) scenes.MarkLoaded(scene);
     if (mode == LoadSceneMode::Single) scenes.SetActiveScene(scene);
-    for (auto& root : roots) SceneObject::Adopt(std::move(root), scene);
+    for (auto& root : roots)
+        SceneObject::Adopt(std::move(root), scene);
     roots.clear();
     return scene;
 }
@@ -92,7 +94,8 @@ void ActivateReadyLoads() {
         }
         PendingLoad load = std::move(state.pending[i]);
         state.pending.erase(state.pending.begin() + static_cast<std::ptrdiff_t>(i));
-        Scene* scene = Engine::Get().Scenes().FindSceneByHashCode(SceneLoadingAccess::Handle(*load.operation));
+        Scene* scene =
+            Engine::Get().Scenes().FindSceneByHashCode(SceneLoadingAccess::Handle(*load.operation));
         if (scene == nullptr) {
             // Unloaded before it could activate: nothing to put anywhere.
             SceneLoadingAccess::Finish(*load.operation, true);
@@ -111,7 +114,8 @@ void InstallActivator() {
         Engine::Get().AddResetHook([] {
             std::vector<PendingLoad> dropped = std::move(State().pending);
             State().pending.clear();
-            for (PendingLoad& load : dropped) SceneLoadingAccess::Finish(*load.operation, true);
+            for (PendingLoad& load : dropped)
+                SceneLoadingAccess::Finish(*load.operation, true);
         });
     }
     // Installed again on every request: a world reset removes it.
@@ -124,10 +128,12 @@ std::string SceneDisplayName(std::string_view name) {
     return resources_internal::DisplayName("scenes/" + std::string(name) + ".scene");
 }
 
-bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObject>>& roots, FaultList& faults) {
+bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObject>>& roots,
+                   FaultList& faults) {
     roots.clear();
     if (!ValidSceneName(name)) {
-        faults.Add("", "\"" + std::string(name) + "\" is not a scene name (a file stem of the scenes folder)");
+        faults.Add("",
+                   "\"" + std::string(name) + "\" is not a scene name (a file stem of the scenes folder)");
         return false;
     }
     const fs::path file = SceneFile(name);
@@ -148,7 +154,8 @@ bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObjec
         return false;
     }
     for (const auto& item : doc.items()) {
-        if (item.key() != "roots") faults.Add("", "unknown key \"" + item.key() + "\" at the top of the file");
+        if (item.key() != "roots")
+            faults.Add("", "unknown key \"" + item.key() + "\" at the top of the file");
     }
     AuthoredReader reader(faults, true);
     for (const json& node : *rootsIt) {
@@ -189,7 +196,8 @@ Scene* SceneLoading::LoadScene(std::string_view name, LoadSceneMode mode) {
     std::vector<std::unique_ptr<SceneObject>> roots;
     FaultList faults(SceneDisplayName(name));
     if (!ReadSceneFile(name, roots, faults)) {
-        for (const std::string& line : faults.Lines()) log::Error(line);
+        for (const std::string& line : faults.Lines())
+            log::Error(line);
         return nullptr;
     }
     return &Activate(name, mode, roots, nullptr);
@@ -202,7 +210,8 @@ std::shared_ptr<SceneLoadOperation> SceneLoading::LoadSceneAsync(std::string_vie
     std::vector<std::unique_ptr<SceneObject>> roots;
     FaultList faults(SceneDisplayName(name));
     if (!ReadSceneFile(name, roots, faults)) {
-        for (const std::string& line : faults.Lines()) log::Error(line);
+        for (const std::string& line : faults.Lines())
+            log::Error(line);
         SceneLoadingAccess::Finish(*operation, true);
         return operation;
     }

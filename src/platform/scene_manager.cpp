@@ -57,7 +57,8 @@ void SceneManager::KeepAcrossLoads(SceneObject& object) {
 void SceneManager::UnloadScene(Scene& scene) {
     if (&scene == kept_.get()) return;
     // Hooks run while every object is still in place; then the memory goes.
-    for (size_t i = 0; i < scene.roots_.size(); ++i) ComponentLifecycle::TearDown(*scene.roots_[i]);
+    for (size_t i = 0; i < scene.roots_.size(); ++i)
+        ComponentLifecycle::TearDown(*scene.roots_[i]);
     scene.loaded_ = false;
     auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& p) { return p.get() == &scene; });
     if (it == loaded_.end()) return;
@@ -68,12 +69,14 @@ void SceneManager::UnloadScene(Scene& scene) {
 }
 
 void SceneManager::UnloadAll() {
-    while (!loaded_.empty()) UnloadScene(*loaded_.back());
+    while (!loaded_.empty())
+        UnloadScene(*loaded_.back());
 }
 
 void SceneManager::Clear() {
     UnloadAll();
-    for (size_t i = 0; i < kept_->roots_.size(); ++i) ComponentLifecycle::TearDown(*kept_->roots_[i]);
+    for (size_t i = 0; i < kept_->roots_.size(); ++i)
+        ComponentLifecycle::TearDown(*kept_->roots_[i]);
     kept_->roots_.clear();
     active_ = nullptr;
     activator_ = nullptr;

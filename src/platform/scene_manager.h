@@ -54,9 +54,11 @@ class SceneManager {
     void ForEachRoot(F&& visit) const {
         for (size_t s = 0; s < loaded_.size(); ++s) {
             Scene& scene = *loaded_[s];
-            for (size_t i = 0; i < scene.RootCount(); ++i) visit(scene.Root(i));
+            for (size_t i = 0; i < scene.RootCount(); ++i)
+                visit(scene.Root(i));
         }
-        for (size_t i = 0; i < kept_->RootCount(); ++i) visit(kept_->Root(i));
+        for (size_t i = 0; i < kept_->RootCount(); ++i)
+            visit(kept_->Root(i));
     }
 
   private:

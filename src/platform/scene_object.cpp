@@ -54,13 +54,15 @@ SceneObject& SceneObject::Adopt(std::unique_ptr<SceneObject> tree, SceneObject& 
 
 Scene* SceneObject::GetScene() const {
     const SceneObject* o = this;
-    while (o->parent_ != nullptr) o = o->parent_;
+    while (o->parent_ != nullptr)
+        o = o->parent_;
     return o->scene_;
 }
 
 SceneObject& SceneObject::Root() {
     SceneObject* o = this;
-    while (o->parent_ != nullptr) o = o->parent_;
+    while (o->parent_ != nullptr)
+        o = o->parent_;
     return *o;
 }
 
@@ -98,7 +100,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 std::unique_ptr<SceneObject> SceneObject::Detach() {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     assert(it != siblings.end());
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
@@ -124,7 +127,8 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == parent_ && (parent != nullptr || scene_ != nullptr)) return true;
     for (SceneObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == this) {
-            log::Error("SetParent refused: '" + Name() + "' cannot become a child of itself or of its descendant");
+            log::Error("SetParent refused: '" + Name() +
+                       "' cannot become a child of itself or of its descendant");
             return false;
         }
     }

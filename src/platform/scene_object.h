@@ -96,7 +96,8 @@ class SceneObject final : public Object {
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy() && GetScene() != nullptr) return;
         GetComponents(out);
-        for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+        for (const auto& child : children_)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(size_t index) const { return *components_[index]; }

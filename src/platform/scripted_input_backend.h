@@ -21,7 +21,7 @@
 namespace platform {
 
 class ScriptedInputBackend final : public InputBackend {
-public:
+  public:
     ScriptedInputBackend();
 
     void TouchBegin(int32_t fingerId, Vector2 position);
@@ -48,7 +48,7 @@ public:
 
     void Poll(std::vector<InputEvent>& events) override;
 
-private:
+  private:
     void Queue(InputEvent::Kind kind, int32_t code, Vector2 position);
     Vector2 LastFingerPosition(int32_t fingerId) const;
     void RememberFinger(int32_t fingerId, Vector2 position);

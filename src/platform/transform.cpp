@@ -38,7 +38,8 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* parent = Parent();
-    localRotation_ = parent ? (Quaternion::Inverse(parent->Rotation()) * world).Normalized() : world.Normalized();
+    localRotation_ =
+        parent ? (Quaternion::Inverse(parent->Rotation()) * world).Normalized() : world.Normalized();
 }
 
 Vector3 Transform::LossyScale() const {

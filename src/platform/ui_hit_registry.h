@@ -26,7 +26,7 @@ struct ScreenRect {
 };
 
 class UiHitRegistry {
-public:
+  public:
     // Names one registered rectangle; 0 names none.
     using ElementId = uint32_t;
 
@@ -49,7 +49,7 @@ public:
     // a negative id the mouse position.
     bool IsPointerOverElement(int32_t pointerId) const;
 
-private:
+  private:
     struct Element {
         ElementId id;
         ScreenRect rect;

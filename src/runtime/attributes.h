@@ -9,7 +9,7 @@ namespace Orvelle::Tools::Attribute {
 
 // The marked EnumMask field is shown with the member names of the enumeration `type`.
 class EnumMaskDisplayAttribute {
-public:
+  public:
     explicit EnumMaskDisplayAttribute(const std::type_info& type_) : type(type_) {}
     const std::type_index type;
 };

@@ -65,7 +65,8 @@ void CoroutineHolder::Poll() {
             keep = false;  // swallowed: the offender is dropped, the pass goes on
         }
         if (!keep) {
-            if (i < enumerators.size()) enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < enumerators.size())
+                enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
             --i;  // the entry that moved into this place is called next (wraps to 0 via ++i)
         }
     }

@@ -20,7 +20,7 @@
 namespace Orvelle::Tools::Property {
 
 class EnumMask {
-public:
+  public:
     static constexpr int kMaxPosition = 30;
 
     constexpr EnumMask() = default;
@@ -47,7 +47,7 @@ public:
     friend constexpr bool operator==(EnumMask a, int b) { return a.flag == b; }
     // (`!=` and the int-first forms follow from these.)
 
-private:
+  private:
     GW_REFLECT_ACCESS;
     // The bit of position `mask`; throws std::out_of_range outside 0..kMaxPosition.
     static int Bit(int mask);

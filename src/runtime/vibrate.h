@@ -9,7 +9,7 @@
 namespace Orvelle::Tools {
 
 class Vibrate : public platform::Component {
-public:
+  public:
     float TimeVibration() const { return timeVibration; }
 
     // Sets `timeVibration` to `time`, then starts a vibration.
@@ -18,7 +18,7 @@ public:
     // again on every following frame while time remains (game clock).
     void Vibration();
 
-private:
+  private:
     GW_REFLECT_ACCESS;
     static platform::Routine VibrationRoutine(float seconds);
 

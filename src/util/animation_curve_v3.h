@@ -10,7 +10,7 @@
 namespace Orvelle::Tools::Property {
 
 class AnimationCurveV3 {
-public:
+  public:
     // Each curve gets the keys (0, 0) and (1, 1) with flat tangents: it eases from 0 to 1 over the
     // first second (3t^2 - 2t^3) and holds 0 before, 1 after.
     AnimationCurveV3();
@@ -28,7 +28,7 @@ public:
         return {_curves[0].Evaluate(time), _curves[1].Evaluate(time), _curves[2].Evaluate(time)};
     }
 
-private:
+  private:
     std::array<platform::AnimationCurve, 3> _curves;
 };
 

@@ -17,7 +17,7 @@ namespace Orvelle::Tools::Extensions {
 
 // Thrown when the source and the destination of a copy are not of the same exact class.
 class TypeNotCompatibleError : public std::invalid_argument {
-public:
+  public:
     TypeNotCompatibleError() : std::invalid_argument("Type not compatible Exception") {}
 };
 

@@ -47,7 +47,8 @@ TEST_F(GameApp, OpensANamedSceneAndRefusesAnUnknownOne) {
     const ProcessOutput unknown =
         RunGloamward({"--headless", "--frames", "5", "--scene", "Attic99", "--data-dir", DataDir()});
     EXPECT_EQ(unknown.exitCode, kUsageExitCode);
-    EXPECT_NE(unknown.err.find("gloamward: --scene: no scene named 'Attic99'"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("gloamward: --scene: no scene named 'Attic99'"), std::string::npos)
+        << unknown.err;
 }
 
 TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {
@@ -60,7 +61,8 @@ TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {
     const ProcessOutput broken = RunGloamward({"--check-content", "--content", content.string()});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.out.find("Kitchen.scene"), std::string::npos) << broken.out;
-    EXPECT_EQ(broken.out.find("Bedroom.scene"), std::string::npos) << "only the broken file is named: " << broken.out;
+    EXPECT_EQ(broken.out.find("Bedroom.scene"), std::string::npos)
+        << "only the broken file is named: " << broken.out;
 }
 
 }  // namespace

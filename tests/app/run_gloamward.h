@@ -24,7 +24,7 @@ struct ProcessOutput {
 
 // A temporary file that a child process writes one of its streams to.
 class CaptureFile {
-public:
+  public:
     CaptureFile() : path_(testing::TempDir() + "gloamward_capture_XXXXXX"), fd_(mkstemp(path_.data())) {}
     ~CaptureFile() {
         if (fd_ >= 0) {
@@ -46,7 +46,7 @@ public:
         return contents;
     }
 
-private:
+  private:
     std::string path_;
     int fd_;
 };

@@ -38,7 +38,7 @@ Log Only(const Log& log, std::string_view what) {
 }
 
 class TouchInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Get().Reset();
         Engine::Get().GetInput().SetBackend(&fingers);

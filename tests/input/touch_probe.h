@@ -16,7 +16,7 @@ class TouchProbe : public platform::Component,
                    public Orvelle::Tools::ITouchable,
                    public Orvelle::Tools::ITouchableAndRelease,
                    public Orvelle::Tools::IDragable {
-public:
+  public:
     using PointerData = Orvelle::Tools::PointerData;
 
     TouchProbe(std::string label, std::vector<std::string>* log) : label_(std::move(label)), log_(log) {}
@@ -53,7 +53,7 @@ public:
         if (throwOnDrag) throw std::runtime_error("drag failed");
     }
 
-private:
+  private:
     void Record(const char* what, const PointerData& pe) {
         log_->push_back(label_ + "." + what + "#" + std::to_string(pe.IdPointer()));
     }
@@ -66,7 +66,7 @@ private:
 
 // Only a press: nothing to subscribe.
 class PressProbe : public platform::Component, public Orvelle::Tools::ITouchable {
-public:
+  public:
     int presses = 0;
     int32_t IdInterraction() const override { return 0; }
     bool Enabled() const override { return true; }

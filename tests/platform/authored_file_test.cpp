@@ -46,7 +46,8 @@ TEST_F(AuthoredFile, EveryFieldKindRoundTripsThroughJson) {
         {"ints", {1, 2, 3}},
         {"grid", {{0.5}, json::array(), {1, 2}}},
         {"stats", {{"hp", 7}, {"speed", 2.5}, {"tags", {"a", "b"}}}},
-        {"team", {{{"hp", 1}, {"speed", 0}, {"tags", json::array()}}, {{"hp", 2}, {"speed", 0.5}, {"tags", {"x"}}}}},
+        {"team",
+         {{{"hp", 1}, {"speed", 0}, {"tags", json::array()}}, {{"hp", 2}, {"speed", 0.5}, {"tags", {"x"}}}}},
         {"other", 3},
         {"peer", 4},
         {"peers", {2, nullptr, 4}},
@@ -61,11 +62,13 @@ TEST_F(AuthoredFile, EveryFieldKindRoundTripsThroughJson) {
           {{"target", 4}, {"method", "Scale"}, {"arg", 1.5}},
           {{"target", 2}, {"method", "Fire"}}}},
     };
-    const json prefab = {{"root",
-                          {{"id", 1},
-                           {"name", "Kinds"},
-                           {"components", {{{"id", 2}, {"type", "Test.Gadget"}, {"fields", fields}}}},
-                           {"children", {{{"id", 3}, {"name", "Kid"}, {"components", {{{"id", 4}, {"type", "Test.Gadget"}}}}}}}}}};
+    const json prefab = {
+        {"root",
+         {{"id", 1},
+          {"name", "Kinds"},
+          {"components", {{{"id", 2}, {"type", "Test.Gadget"}, {"fields", fields}}}},
+          {"children",
+           {{{"id", 3}, {"name", "Kid"}, {"components", {{{"id", 4}, {"type", "Test.Gadget"}}}}}}}}}};
     content.Write("resources/Kinds.prefab", prefab.dump(2));
     content.Write("resources/Data/Thing.asset", R"({"type": "Test.TestAsset"})");
 
@@ -89,7 +92,8 @@ TEST_F(AuthoredFile, ReferencesWithinAFileAndBetweenAssetsMayFormCycles) {
         {"id": 1, "name": "A", "components": [{"id": 2, "type": "Test.Gadget", "fields": {"peer": 4, "other": 3}}]},
         {"id": 3, "name": "B", "components": [{"id": 4, "type": "Test.Gadget", "fields": {"peer": 2, "other": 1}}]}
     ]})");
-    content.Write("resources/Ping.asset", R"({"type": "Test.TestAsset", "fields": {"next": "Pong", "list": ["Ping"]}})");
+    content.Write("resources/Ping.asset",
+                  R"({"type": "Test.TestAsset", "fields": {"next": "Pong", "list": ["Ping"]}})");
     content.Write("resources/Pong.asset", R"({"type": "Test.TestAsset", "fields": {"next": "Ping"}})");
 
     platform::Scene* scene = platform::SceneLoading::LoadScene("Loop");

@@ -10,7 +10,8 @@ namespace {
 TEST(SharedRandom, SameSeedSameDrawsAndTheDocumentedRanges) {
     platform::Random a(42);
     platform::Random b(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.NextBits(), b.NextBits());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.NextBits(), b.NextBits());
 
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {

@@ -19,14 +19,17 @@ using ContentCheck = AuthoringTest;
 
 // Good content: the broken file of each case sits beside it, and it must keep loading.
 void WriteGoodContent(const TempContent& content) {
-    content.Write("resources/Good.asset", R"({"type": "Test.TestAsset", "fields": {"value": 1, "prefab": "Ghost"}})");
+    content.Write("resources/Good.asset",
+                  R"({"type": "Test.TestAsset", "fields": {"value": 1, "prefab": "Ghost"}})");
     content.Write("resources/Ghost.prefab", R"({"root": {"id": 1, "components": [
         {"type": "Test.Gadget", "fields": {"other": 1, "onFire": [{"target": 1, "method": "SetActive", "arg": true}]}}]}})");
-    content.Write("scenes/Hall.scene", R"({"roots": [{"name": "Root", "children": [{"template": "Ghost"}]}]})");
+    content.Write("scenes/Hall.scene",
+                  R"({"roots": [{"name": "Root", "children": [{"template": "Ghost"}]}]})");
 }
 
 // Every file of the folder with its size and time, to show that nothing is written.
-std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(const std::filesystem::path& root) {
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& root) {
     std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         if (e.is_regular_file()) out[e.path().string()] = {e.file_size(), e.last_write_time()};
@@ -54,7 +57,9 @@ struct BrokenCase {
 TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
     const std::vector<BrokenCase> cases = {
         {"invalid JSON",
-         [](const TempContent& c) { c.Write("scenes/Bedroom.scene", "{\n  \"roots\": [\n    {\"name\": \"Root\",, }\n  ]\n}"); },
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", "{\n  \"roots\": [\n    {\"name\": \"Root\",, }\n  ]\n}");
+         },
          "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: syntax error", true},
         {"wrong field type",
          [](const TempContent& c) {
@@ -64,18 +69,22 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          "content/scenes/Bedroom.scene: Root/Wardrobe/[Test.Gadget].label: expected a string, got 12"},
         {"wrong type in a list of records",
          [](const TempContent& c) {
-             c.Write("resources/Team.asset", R"({"type": "Test.DerivedAsset", "fields": {"list": ["Good", 3]}})");
+             c.Write("resources/Team.asset",
+                     R"({"type": "Test.DerivedAsset", "fields": {"list": ["Good", 3]}})");
          },
-         "content/resources/Team.asset: [Test.DerivedAsset].list[1]: expected a reference to Test.TestAsset (local id, "
+         "content/resources/Team.asset: [Test.DerivedAsset].list[1]: expected a reference to Test.TestAsset "
+         "(local id, "
          "resource path or null), got the local id 3 in a data asset, which has no objects"},
         {"unknown component type",
          [](const TempContent& c) {
-             c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "components": [{"type": "Test.Nope"}]}]})");
+             c.Write("scenes/Bedroom.scene",
+                     R"({"roots": [{"name": "Root", "components": [{"type": "Test.Nope"}]}]})");
          },
          "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type \"Test.Nope\""},
         {"unknown field",
          [](const TempContent& c) {
-             c.Write("resources/Odd.prefab", R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"colour": 1}}]}})");
+             c.Write("resources/Odd.prefab",
+                     R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"colour": 1}}]}})");
          },
          "content/resources/Odd.prefab: Odd/[Test.Gadget].colour: no such field in Test.Gadget"},
         {"dangling reference",
@@ -83,24 +92,30 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root",
                  "components": [{"type": "Test.Gadget", "fields": {"peer": 99}}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Gadget].peer: dangling reference: no object or component has the "
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].peer: dangling reference: no object or component "
+         "has the "
          "id 99 in this file"},
         {"missing resource",
-         [](const TempContent& c) { c.Write("resources/Lost.asset", R"({"type": "Test.TestAsset", "fields": {"next": "Nowhere"}})"); },
-         "content/resources/Lost.asset: [Test.TestAsset].next: expected a reference to Test.TestAsset (local id, "
+         [](const TempContent& c) {
+             c.Write("resources/Lost.asset", R"({"type": "Test.TestAsset", "fields": {"next": "Nowhere"}})");
+         },
+         "content/resources/Lost.asset: [Test.TestAsset].next: expected a reference to Test.TestAsset (local "
+         "id, "
          "resource path or null), got \"Nowhere\": no resource has that path"},
         {"event call to a missing method",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root", "components": [
                  {"type": "Test.Gadget", "fields": {"onFire": [{"target": 1, "method": "Explode"}]}}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method \"Explode\" on SceneObject"},
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method \"Explode\" on "
+         "SceneObject"},
         {"event call with the wrong argument",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "components": [
                  {"id": 2, "type": "Test.Gadget", "fields": {"onFire": [{"target": 2, "method": "Add", "arg": "x"}]}}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected an int for Test.Gadget.Add, got \"x\""},
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected an int for "
+         "Test.Gadget.Add, got \"x\""},
         {"template that nests itself",
          [](const TempContent& c) { c.Write("resources/Loop.prefab", R"({"root": {"template": "Loop"}})"); },
          "content/resources/Loop.prefab: Loop.template: the template \"Loop\" nests itself: Loop -> Loop"},
@@ -113,17 +128,19 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          },
          "content/resources/B.prefab: B/<A>.template: the template \"A\" nests itself: A -> B -> A"},
         {"nested 100,000 levels deep",
-         [](const TempContent& c) { c.Write("resources/Deep.asset", std::string(100000, '[') + std::string(100000, ']')); },
+         [](const TempContent& c) {
+             c.Write("resources/Deep.asset", std::string(100000, '[') + std::string(100000, ']'));
+         },
          "content/resources/Deep.asset: nested deeper than 256 levels"},
         {"a 50 MB file",
          [](const TempContent& c) {
              std::ofstream out(c.Root() / "scenes" / "Huge.scene", std::ios::binary);
              const std::string block(1 << 20, ' ');
-             for (int i = 0; i < 50; ++i) out << block;
+             for (int i = 0; i < 50; ++i)
+                 out << block;
          },
          "content/scenes/Huge.scene: the file is 52428800 bytes, over the limit of 16777216"},
-        {"not an authored file at all",
-         [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
+        {"not an authored file at all", [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
          "content/resources/Empty.asset: invalid JSON at line 1, column 1", true},
     };
     for (const BrokenCase& c : cases) {
@@ -157,7 +174,8 @@ TEST_F(ContentCheck, AFolderThatIsNotThereIsOneLine) {
 
 TEST_F(ContentCheck, AFileWithManyFaultsReportsEachThenSumsUpTheRest) {
     std::string fields;
-    for (int i = 0; i < 60; ++i) fields += (i ? ", " : "") + std::string("\"f") + std::to_string(i) + "\": 0";
+    for (int i = 0; i < 60; ++i)
+        fields += (i ? ", " : "") + std::string("\"f") + std::to_string(i) + "\": 0";
     content.Write("resources/Many.asset", R"({"type": "Test.TestAsset", "fields": {)" + fields + "}}");
     const std::vector<std::string> faults = CheckContent(content.Root());
     ASSERT_EQ(faults.size(), 51u);

@@ -23,7 +23,7 @@ using L = SystemLanguage;
 
 // Sets an environment variable for the scope of a test and puts the old value back.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) {
@@ -40,7 +40,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -54,7 +54,7 @@ DeviceSetup MakeSetup(bool headless, bool offline = false, std::optional<L> lang
 }
 
 class DeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetDevice();
         std::string pattern = (fs::temp_directory_path() / "gw-device-XXXXXX").string();

@@ -14,7 +14,7 @@ using platform::Vector2;
 namespace {
 
 class InputFrames : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Get().Reset();
         input().SetBackend(&backend);

@@ -78,7 +78,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndRunsChildrenFirst) {
     EXPECT_FALSE(probeRef);
     EXPECT_EQ(probeRef.Get(), nullptr);
     const std::vector<std::string> tail(HookLog().end() - 4, HookLog().end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"child.disable", "child.destroy", "parent.disable", "parent.destroy"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"child.disable", "child.destroy", "parent.disable",
+                                              "parent.destroy"}));
 }
 
 TEST_F(Lifecycle, DestroyedObjectsReadAsMissingThroughEveryHandle) {
@@ -119,7 +120,8 @@ TEST_F(Lifecycle, DetachedTreesTakeNoHooksUntilAdopted) {
     SceneObject::Adopt(std::move(child), *tree);
     EXPECT_TRUE(HookLog().empty());
     SceneObject::Adopt(std::move(tree), Engine::Get().Scenes().ActiveScene());
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"root.create", "root.enable", "child.create", "child.enable"}));
+    EXPECT_EQ(HookLog(),
+              (std::vector<std::string>{"root.create", "root.enable", "child.create", "child.enable"}));
 }
 
 TEST_F(Lifecycle, ReparentingKeepsTheWorldPose) {

@@ -62,7 +62,8 @@ TEST_F(Templates, InstantiatingCopiesTheTreeAndRepointsInternalReferencesToTheCo
 }
 
 TEST_F(Templates, CreationAndEnableHooksRunAtOnceInHierarchyOrder) {
-    content.Write("resources/Family.prefab", R"({"root": {"name": "Parent", "components": [{"type": "Test.Gadget"}],
+    content.Write("resources/Family.prefab",
+                  R"({"root": {"name": "Parent", "components": [{"type": "Test.Gadget"}],
       "children": [
         {"name": "A", "components": [{"type": "Test.Gadget"}],
          "children": [{"name": "A1", "components": [{"type": "Test.Gadget"}]}]},
@@ -72,8 +73,9 @@ TEST_F(Templates, CreationAndEnableHooksRunAtOnceInHierarchyOrder) {
     ASSERT_NE(family, nullptr);
     EXPECT_TRUE(Journal().empty());
     family->Instantiate();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Parent.create", "Parent.enable", "A.create", "A.enable",
-                                                   "A1.create", "A1.enable", "B.create", "B.create", "B.enable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"Parent.create", "Parent.enable", "A.create", "A.enable", "A1.create",
+                                        "A1.enable", "B.create", "B.create", "B.enable"}));
 }
 
 TEST_F(Templates, NestedTemplatesAreCopiedInWithTheirOverrides) {

@@ -18,7 +18,7 @@ using platform::Vector3;
 namespace {
 
 class RayQueries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Engine::Get().Reset(); }
     void TearDown() override { Engine::Get().Reset(); }
 

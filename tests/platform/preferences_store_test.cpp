@@ -51,7 +51,7 @@ fs::path MakeTemporaryFolder(const fs::path& base) {
 }
 
 class PreferencesStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { UseFolder(MakeTemporaryFolder(fs::temp_directory_path())); }
     void TearDown() override { fs::remove_all(folder_); }
 

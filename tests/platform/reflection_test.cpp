@@ -19,7 +19,8 @@ class Unregistered : public platform::Component {};
 
 std::vector<std::string> FieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
-    for (const platform::FieldInfo* f : type.Fields()) names.push_back(f->Name());
+    for (const platform::FieldInfo* f : type.Fields())
+        names.push_back(f->Name());
     return names;
 }
 
@@ -39,8 +40,8 @@ TEST_F(AuthoringTest, RegisteredClassesAnswerTheirFullNameBasesFieldsAndMethods)
     EXPECT_FALSE(derived->IsComponent());
     EXPECT_FALSE(TypeRegistry::Of<TestAsset>().Is(*derived));
     // Base fields first, each class's in declaration order.
-    EXPECT_EQ(FieldNames(*derived), (std::vector<std::string>{"value", "text", "next", "list", "prefab", "prefabRoot",
-                                                              "prefabGadget", "extra"}));
+    EXPECT_EQ(FieldNames(*derived), (std::vector<std::string>{"value", "text", "next", "list", "prefab",
+                                                              "prefabRoot", "prefabGadget", "extra"}));
     std::unique_ptr<platform::Object> made = derived->Create();
     EXPECT_NE(dynamic_cast<DerivedAsset*>(made.get()), nullptr);
     EXPECT_EQ(made->TypeName(), "Test.DerivedAsset");
@@ -72,7 +73,8 @@ TEST_F(AuthoringTest, FieldCopyCopiesEveryValueAndKeepsReferencesAsTheyAre) {
     from.team = {Stats{3, 1.5f, {"t"}}};
     from.peer = &from;
     from.onFire.Add(Ref<platform::Object>(&from), "Fire");
-    for (const platform::FieldInfo* f : TypeRegistry::Of<Gadget>().Fields()) f->Copy(from, to);
+    for (const platform::FieldInfo* f : TypeRegistry::Of<Gadget>().Fields())
+        f->Copy(from, to);
     EXPECT_EQ(to.label, "x");
     ASSERT_EQ(to.team.size(), 1u);
     EXPECT_EQ(to.team[0].tags, std::vector<std::string>{"t"});

@@ -14,7 +14,8 @@ using ResourcesTest = AuthoringTest;
 template <class T>
 std::vector<std::string> PathsOf(const std::vector<T*>& assets) {
     std::vector<std::string> out;
-    for (const T* a : assets) out.push_back(a->ResourcePath());
+    for (const T* a : assets)
+        out.push_back(a->ResourcePath());
     return out;
 }
 
@@ -68,8 +69,10 @@ TEST_F(ResourcesTest, AllObjectsOfAClassComeSortedByPathWithDerivedClassesAndByF
 }
 
 TEST_F(ResourcesTest, TemplatesAnswerAsThemselvesTheirRootOrARootComponent) {
-    content.Write("resources/Pool/B.prefab", R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"count": 2}}]}})");
-    content.Write("resources/Pool/A.prefab", R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"count": 1}}]}})");
+    content.Write("resources/Pool/B.prefab",
+                  R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"count": 2}}]}})");
+    content.Write("resources/Pool/A.prefab",
+                  R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"count": 1}}]}})");
     content.Write("resources/Pool/Bare.prefab", R"({"root": {}})");
     content.Write("resources/Links.asset", R"({"type": "Test.TestAsset",
         "fields": {"prefab": "Pool/A", "prefabRoot": "Pool/A", "prefabGadget": "Pool/B"}})");
@@ -121,7 +124,8 @@ TEST_F(ResourcesTest, ABadFileIsRefusedOnceAndTheRestKeepsLoading) {
     platform::log::Capture log;
     EXPECT_EQ(PathsOf(Resources::LoadAll<TestAsset>()), std::vector<std::string>{"Good"});
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("content/resources/Bad.asset: [Test.TestAsset].value: expected an int, got \"seven\""),
+    EXPECT_NE(log.Lines()[0].find(
+                  "content/resources/Bad.asset: [Test.TestAsset].value: expected an int, got \"seven\""),
               std::string::npos)
         << log.Lines()[0];
     EXPECT_EQ(Resources::Load("Bad"), nullptr);
@@ -132,16 +136,17 @@ TEST_F(ResourcesTest, LoadersForOtherKindsOfFileJoinTheSameCache) {
     struct Sprite : platform::Object {
         std::string pixels;
     };
-    Resources::AddLoader(".sprite", [](const std::filesystem::path&, std::string_view path, std::string& error)
-                                        -> std::unique_ptr<platform::Object> {
-        if (path == "Broken") {
-            error = "not a sprite";
-            return nullptr;
-        }
-        auto sprite = std::make_unique<Sprite>();
-        sprite->pixels = std::string(path);
-        return sprite;
-    });
+    Resources::AddLoader(".sprite",
+                         [](const std::filesystem::path&, std::string_view path,
+                            std::string& error) -> std::unique_ptr<platform::Object> {
+                             if (path == "Broken") {
+                                 error = "not a sprite";
+                                 return nullptr;
+                             }
+                             auto sprite = std::make_unique<Sprite>();
+                             sprite->pixels = std::string(path);
+                             return sprite;
+                         });
     content.Write("resources/Ghost.sprite", "");
     content.Write("resources/Broken.sprite", "");
     auto* sprite = Resources::Load<Sprite>("Ghost");

@@ -106,7 +106,8 @@ TEST_F(Routines, NestedRoutinesRunToTheirEndInPlace) {
     host->StartRoutine(Outer(steps));
     EXPECT_EQ(steps, (std::vector<std::string>{"outer.before", "inner.first"}));
     Engine::Get().RunFrame();
-    EXPECT_EQ(steps, (std::vector<std::string>{"outer.before", "inner.first", "inner.second", "outer.after"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"outer.before", "inner.first", "inner.second", "outer.after"}));
     EXPECT_EQ(Engine::Get().Routines().Count(), 0u);
 }
 

@@ -24,7 +24,8 @@ std::string OneGadgetScene(const std::string& rootName) {
 std::vector<std::string> LoadedNames() {
     std::vector<std::string> names;
     auto& scenes = Engine::Get().Scenes();
-    for (size_t i = 0; i < scenes.LoadedSceneCount(); ++i) names.push_back(scenes.LoadedScene(i).Name());
+    for (size_t i = 0; i < scenes.LoadedSceneCount(); ++i)
+        names.push_back(scenes.LoadedScene(i).Name());
     return names;
 }
 
@@ -91,7 +92,8 @@ TEST_F(SceneLoadingTest, SingleLoadsReplaceTheLoadedScenesAndKeptObjectsStay) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(LoadedNames(), std::vector<std::string>{"A"});
     EXPECT_NE(again->GetHashCode(), firstA);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"InA.destroy", "InB.destroy", "InA.create", "InA.enable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"InA.destroy", "InB.destroy", "InA.create", "InA.enable"}));
     EXPECT_FALSE(keptRef.IsNull());
 }
 
@@ -148,7 +150,9 @@ TEST_F(SceneLoadingTest, AnAsynchronousLoadCompletesAtStepFiveOfTheNextFrame) {
 }
 
 TEST_F(SceneLoadingTest, AMissingOrBadSceneMakesNoSceneAndSaysWhy) {
-    content.Write("scenes/Bad.scene", R"({"roots": [{"name": "R", "components": [{"type": "Test.Gadget", "fields": {"count": "x"}}]}]})");
+    content.Write(
+        "scenes/Bad.scene",
+        R"({"roots": [{"name": "R", "components": [{"type": "Test.Gadget", "fields": {"count": "x"}}]}]})");
     platform::log::Capture log;
     auto missing = SceneLoading::LoadSceneAsync("Nowhere");
     EXPECT_TRUE(missing->IsDone());
@@ -156,9 +160,10 @@ TEST_F(SceneLoadingTest, AMissingOrBadSceneMakesNoSceneAndSaysWhy) {
     EXPECT_EQ(missing->GetScene(), nullptr);
     EXPECT_EQ(SceneLoading::LoadScene("Bad"), nullptr);
     EXPECT_EQ(Engine::Get().Scenes().LoadedSceneCount(), 0u);
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                               "content/scenes/Nowhere.scene: no scene named \"Nowhere\"",
-                               "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got \"x\""}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{
+                  "content/scenes/Nowhere.scene: no scene named \"Nowhere\"",
+                  "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got \"x\""}));
 }
 
 }  // namespace

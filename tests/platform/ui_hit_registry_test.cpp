@@ -12,7 +12,7 @@ using platform::UiHitRegistry;
 namespace {
 
 class UiHits : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Get().Reset();
         Engine::Get().GetInput().SetBackend(&backend);

@@ -29,7 +29,8 @@ class SoundSettings : public Orvelle::Tools::ScriptableSingleton<SoundSettings> 
 
 }  // namespace Tests
 
-GW_REFLECT(Tests::SoundSettings, "Tests.SoundSettings", platform::DataAsset).Field("volume", &Tests::SoundSettings::volume);
+GW_REFLECT(Tests::SoundSettings, "Tests.SoundSettings", platform::DataAsset)
+    .Field("volume", &Tests::SoundSettings::volume);
 
 namespace {
 

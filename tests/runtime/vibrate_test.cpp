@@ -14,7 +14,7 @@ using platform::Engine;
 namespace {
 
 class Vibration : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::Get().Reset();
         platform::ResetDevice();

@@ -15,28 +15,28 @@ using platform::SceneObject;
 namespace tests_util {
 
 class Copyable : public platform::Component {
-public:
+  public:
     int count = 0;
     std::vector<float> weights;
     platform::Ref<platform::Object> target;
     int scratch = 0;  // not registered: not part of the copied state
 
-private:
+  private:
     GW_REFLECT_ACCESS;
     std::string label;  // private fields are copied too
 
-public:
+  public:
     const std::string& Label() const { return label; }
     void SetLabel(std::string l) { label = std::move(l); }
 };
 
 class CopyableChild : public Copyable {
-public:
+  public:
     bool flag = false;
 };
 
 class Unregistered : public platform::Component {
-public:
+  public:
     int value = 0;
 };
 
@@ -56,7 +56,7 @@ using tests_util::Copyable;
 using tests_util::CopyableChild;
 
 class ComponentCopy : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::Engine::Get().Reset();
         objectPtr = &SceneObject::Create("object");

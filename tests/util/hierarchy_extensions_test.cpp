@@ -15,7 +15,7 @@ using platform::SceneObject;
 namespace {
 
 class Marker : public platform::Component {
-public:
+  public:
     explicit Marker(int id_) : id(id_) {}
     int id;
 };
@@ -29,7 +29,7 @@ public:
 //   b        Marker 5, Marker 6
 //     b1     Marker 7
 class Hierarchy : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::Engine::Get().Reset();
         root = &SceneObject::Create("root");

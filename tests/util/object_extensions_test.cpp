@@ -19,16 +19,16 @@ namespace {
 
 // Records what IsNull says of another component while both are torn down.
 class Watcher : public platform::Component {
-public:
+  public:
     platform::Component* other = nullptr;
     std::optional<bool>* otherNullInDestroy = nullptr;
 
-protected:
+  protected:
     void OnDestroy() override { *otherNullInDestroy = ext::IsNull(other); }
 };
 
 class ObjectExtensions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::Engine::Get().Reset(); }
 };
 
