@@ -122,6 +122,8 @@ int RunGame(const CommandLine& options) {
     const bool headless = true;
     if (!options.headless) platform::log::Info("No display backend available; running headless");
     if (!ConfigureDevice(options, headless)) return kUsageExitCode;
+    if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
+    if (!options.screenshotDir.empty()) platform::log::Warning("--screenshot-dir: nothing is drawn yet");
 
     // Headless runs and runs with a frame budget step the clock by a fixed amount, so that they
     // are repeatable; an open-ended run follows real time.
