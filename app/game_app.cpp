@@ -105,10 +105,24 @@ bool LoadFirstScene(const CommandLine& options) {
     return true;
 }
 
+// The content folder when --content names none: the source tree's for a build that runs where it
+// was built, else the installed one beside the executable (<prefix>/share/gloamward/content).
+std::filesystem::path DefaultContentDir() {
+    const std::filesystem::path built = GLOAMWARD_CONTENT_DIR;
+    std::error_code error;
+    if (std::filesystem::is_directory(built, error)) return built;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "gloamward" / "content";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
+    return built;
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
-    if (!options.contentDir.empty()) platform::Resources::SetContentRoot(options.contentDir);
+    platform::Resources::SetContentRoot(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     if (options.checkContent) return CheckContent();
 
     platform::Engine& engine = platform::Engine::Get();
