@@ -1,12 +1,16 @@
 #pragma once
-// The engine's log. Content faults and bad input are logged and the program goes on; programmer
-// errors are assertions. Tests open a `Capture` to read (and silence) what was logged.
+// The engine's log (spdlog underneath). Content faults and bad input are logged and the program
+// goes on; programmer errors are assertions. Tests open a `Capture` to read (and silence) what was
+// logged: the logger's capture sink hands every line to the innermost open Capture.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::log {
+
+class CaptureSink;
+class ConsoleSink;
 
 enum class Level { Info, Warning, Error };
 
@@ -29,7 +33,8 @@ class Capture {
     void Clear() { lines_.clear(); }
 
   private:
-    friend void Write(Level, std::string_view);
+    friend class CaptureSink;
+    friend class ConsoleSink;
     std::vector<std::string> lines_;
     bool silence_;
     Capture* outer_;
