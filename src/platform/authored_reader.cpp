@@ -557,14 +557,14 @@ void AuthoredReader::ResolveEvents(const PendingEvents& pending) {
                         "the target is a " + ObjectClassName(*target) + ", whose class is not registered");
             continue;
         }
-        const MethodInfo* method = type->FindMethod(methodName);
+        const auto argIt = call.find("arg");
+        const bool hasArg = argIt != call.end() && !argIt->is_null();
+        const MethodInfo* method = type->FindMethod(methodName, hasArg);
         if (method == nullptr) {
             faults_.Add(where + ".method", "no method \"" + methodName + "\" on " + type->Name());
             continue;
         }
         EventArg arg;
-        const auto argIt = call.find("arg");
-        const bool hasArg = argIt != call.end() && !argIt->is_null();
         const std::string argWhere = where + ".arg";
         auto wrongArg = [&] {
             faults_.Add(argWhere, "expected " + DescribeArgKind(method->Param()) + " for " + type->Name() +

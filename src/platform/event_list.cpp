@@ -13,7 +13,7 @@ void EventList::Invoke() const {
         if (target == nullptr) continue;
         const TypeInfo* type = TypeRegistry::Of(*target);
         if (type == nullptr) continue;
-        const MethodInfo* method = type->FindMethod(calls_[i].method);
+        const MethodInfo* method = type->FindMethod(calls_[i].method, calls_[i].arg.kind != ArgKind::None);
         if (method == nullptr) continue;
         method->Invoke(*target, calls_[i].arg);
     }

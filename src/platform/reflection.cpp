@@ -125,6 +125,15 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethod(std::string_view name, bool withArgument) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+        for (const MethodInfo& m : t->methods_) {
+            if (m.Name() == name && (m.Param() != ArgKind::None) == withArgument) return &m;
+        }
+    }
+    return FindMethod(name);
+}
+
 void* FieldInfo::AddressIn(Object& object) const {
     assert(declaring_->IsInstance(&object));
     return address_(declaring_->CastFromObject(&object));

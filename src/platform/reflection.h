@@ -23,7 +23,9 @@
 //   registered records by value; Ref<T> to objects of the same file or to resources by path;
 //   std::map<std::string, std::string>; EventList (event_list.h).
 // - Methods: no argument, or one int (any integer or enum), float, bool, string, or object
-//   (T* or Ref<T> with T an Object). Return values are ignored.
+//   (T* or Ref<T> with T an Object). Return values are ignored. A name may be registered once
+//   without and once with an argument (`Vibration()`, `Vibration(float)`): a call picks the one
+//   that matches whether it passes an argument.
 // - `Object::TypeName()` of an object of a registered class returns the registered full name.
 //
 // Registration runs during static initialisation; after main() starts the registry is read-only.
@@ -244,6 +246,9 @@ class TypeInfo {
     const std::deque<MethodInfo>& DeclaredMethods() const { return methods_; }
     // Searches this class, then its bases.
     const MethodInfo* FindMethod(std::string_view name) const;
+    // The overload an event-list call takes: of the methods of that name, the first that takes an
+    // argument when the call has one, or none when it has none; else the first of that name.
+    const MethodInfo* FindMethod(std::string_view name, bool withArgument) const;
 
     // `object` (an instance of this class) seen as this class, for FieldInfo::AddressInDeclared.
     void* CastFromObject(Object* object) const { return fromObject_(object); }

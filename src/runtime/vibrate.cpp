@@ -32,4 +32,6 @@ platform::Routine Vibrate::VibrationRoutine(float seconds) {
 GW_REFLECT(Orvelle::Tools::Vibrate, "Orvelle.Tools.Vibrate", platform::Component)
     .Field("timeVibration", &Orvelle::Tools::Vibrate::timeVibration)
     .Method("Vibration",
-            static_cast<void (Orvelle::Tools::Vibrate::*)()>(&Orvelle::Tools::Vibrate::Vibration));
+            static_cast<void (Orvelle::Tools::Vibrate::*)()>(&Orvelle::Tools::Vibrate::Vibration))
+    .Method("Vibration",
+            static_cast<void (Orvelle::Tools::Vibrate::*)(float)>(&Orvelle::Tools::Vibrate::Vibration));

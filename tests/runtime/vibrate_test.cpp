@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/event_list.h"
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
 #include "runtime/vibrate.h"
@@ -79,3 +80,16 @@ TEST_F(Vibration, EventListsCallTheNoArgumentForm) {
 }
 
 }  // namespace
+
+// Both forms can be bound to event lists; a call picks the form by whether it passes an argument.
+TEST_F(Vibration, EventListsReachBothForms) {
+    platform::EventList calls;
+    platform::EventArg seconds;
+    seconds.kind = platform::ArgKind::Float;
+    seconds.floatValue = 0.25f;
+    calls.Add(platform::Ref<platform::Object>(vibrate), "Vibration", seconds);
+    calls.Add(platform::Ref<platform::Object>(vibrate), "Vibration", platform::EventArg{});
+    calls.Invoke();
+    EXPECT_FLOAT_EQ(vibrate->TimeVibration(), 0.25f);
+    EXPECT_EQ(Requests(), 2u) << "one request from each call's first step";
+}
