@@ -209,6 +209,11 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
                                        std::to_string(kMaxAuthoredListLength));
                 return;
             }
+            if (type.fixedCount != 0 && value.size() != type.fixedCount) {
+                faults_.Add(where, "expected exactly " + std::to_string(type.fixedCount) + " elements, got " +
+                                       std::to_string(value.size()));
+                return;
+            }
             type.resize(address, value.size());
             for (size_t i = 0; i < value.size(); ++i) {
                 ReadValue(*type.element, type.at(address, i), value[i],

@@ -210,6 +210,9 @@ std::string DescribeValueType(const ValueType& type) {
         case ValueKind::Quaternion:
             return "a Quaternion [x, y, z, w]";
         case ValueKind::List:
+            if (type.fixedCount != 0)
+                return "a list of exactly " + std::to_string(type.fixedCount) + " " +
+                       DescribeValueType(*type.element).substr(2);
             return "a list of " + DescribeValueType(*type.element).substr(2);
         case ValueKind::Record:
             return "a record " + type.type->DisplayName() + " (an object of fields)";

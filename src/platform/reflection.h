@@ -19,7 +19,7 @@
 // - Private and protected members may be named when the class declares `GW_REFLECT_ACCESS;` in
 //   its body.
 // - Field types: bool; integers and enums (as int); float, double; std::string; Vector2, Vector3,
-//   Quaternion; std::vector<T> of any of these (not std::vector<bool>: use std::vector<char>);
+//   Quaternion; std::vector<T> and std::array<T, N> of any of these (not std::vector<bool>: use std::vector<char>);
 //   registered records by value; Ref<T> to objects of the same file or to resources by path;
 //   std::map<std::string, std::string>; EventList (event_list.h).
 // - Methods: no argument, or one int (any integer or enum), float, bool, string, or object
@@ -32,6 +32,7 @@
 // A registration in a static library is only linked in when its object file is: keep GW_REFLECT
 // in the .cpp that defines the type's methods (or link the library whole).
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -93,7 +94,8 @@ struct ValueType {
     // Vector2 (x, y), Vector3 (x, y, z), Quaternion (x, y, z, w)
     void (*getFloats)(const void* value, float out[4]) = nullptr;
     void (*setFloats)(void* value, const float in[4]) = nullptr;
-    // List
+    // List (a std::vector, or a std::array when fixedCount is set: exactly that many elements)
+    size_t fixedCount = 0;
     size_t (*size)(const void* list) = nullptr;
     void (*resize)(void* list, size_t count) = nullptr;
     void* (*at)(void* list, size_t index) = nullptr;
@@ -317,6 +319,8 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class E, size_t N>
+struct IsVector<std::array<E, N>> : std::true_type {};
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -454,6 +458,23 @@ struct ValueTraits<Quaternion> {
         t.setFloats = [](void* v, const float in[4]) {
             *static_cast<Quaternion*>(v) = Quaternion{in[0], in[1], in[2], in[3]};
         };
+        return t;
+    }
+};
+
+template <class E, size_t N>
+struct ValueTraits<std::array<E, N>> {
+    static_assert(N > 0, "an empty array holds nothing to author");
+    static ValueType Make() {
+        using V = std::array<E, N>;
+        ValueType t;
+        t.kind = ValueKind::List;
+        t.fixedCount = N;
+        t.element = &ValueTypeOf<E>();
+        t.assign = &detail::Assign<V>;
+        t.size = [](const void*) { return N; };
+        t.resize = [](void*, size_t) {};  // fixed: the reader refuses another count
+        t.at = [](void* v, size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
         return t;
     }
 };

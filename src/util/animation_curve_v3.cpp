@@ -10,3 +10,6 @@ AnimationCurveV3::AnimationCurveV3() {
 }
 
 }  // namespace Orvelle::Tools::Property
+
+GW_REFLECT(Orvelle::Tools::Property::AnimationCurveV3, "Orvelle.Tools.Property.AnimationCurveV3")
+    .Field("_curves", &Orvelle::Tools::Property::AnimationCurveV3::_curves);

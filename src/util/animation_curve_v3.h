@@ -5,11 +5,16 @@
 #include <array>
 
 #include "platform/animation_curve.h"
+#include "platform/reflection.h"
 #include "platform/vector.h"
 
 namespace Orvelle::Tools::Property {
 
+// Authored as the record "Orvelle.Tools.Property.AnimationCurveV3": {"_curves": [x, y, z]}, each an
+// AnimationCurve record ({"keys": [...]}); exactly three.
 class AnimationCurveV3 {
+    GW_REFLECT_ACCESS;
+
   public:
     // Each curve gets the keys (0, 0) and (1, 1) with flat tangents: it eases from 0 to 1 over the
     // first second (3t^2 - 2t^3) and holds 0 before, 1 after.
