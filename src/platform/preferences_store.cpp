@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/atomic_file.h"
+#include "platform/authored_json.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -98,13 +99,10 @@ bool ParseValue(const std::string& key, const Json& entry, Values& values, std::
 }
 
 bool ParseDocument(const std::string& text, Values& values, std::string& error) {
+    // The same bounded reader as authored files: no size of number, depth of nesting or
+    // repeated key in a damaged file can throw past us or exhaust the stack.
     Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& failure) {
-        error = fmt::format("invalid JSON: {}", failure.what());
-        return false;
-    }
+    if (!ParseAuthoredJson(text, document, error)) return false;
     if (!document.is_object()) {
         error = "the top level is not a JSON object";
         return false;

@@ -162,6 +162,8 @@ TEST_F(PreferencesStoreTest, CorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"string tagged int", R"({"version":1,"values":{"rateme":{"int":"1"}}})", "32-bit integer"},
         {"float out of range", R"({"version":1,"values":{"volume":{"float":1e300}}})", "finite 32-bit float"},
         {"number tagged string", R"({"version":1,"values":{"player":{"string":3}}})", "a string"},
+        {"number too large for JSON", R"({"version":1,"values":{"volume":{"float":7e7777777}}})", "invalid JSON"},
+        {"nested without end", std::string(100000, '['), "nested deeper"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
