@@ -82,27 +82,28 @@ int CheckContent() {
     return 0;
 }
 
-// The scene the run starts in: `--scene`, or the first authored one. False (with one line on
-// stderr) when the named scene does not exist or cannot be loaded.
-bool LoadFirstScene(const CommandLine& options) {
+// The scene the run starts in: `--scene`, or the first authored one. Answers 0, or the exit code
+// after one line on stderr: 2 when the named scene does not exist (a bad command line), 1 when the
+// scene's file is bad (the log says why).
+int LoadFirstScene(const CommandLine& options) {
     std::string name = options.scene;
     if (name.empty()) {
         const std::vector<std::string> scenes = platform::SceneLoading::SceneNames();
         if (scenes.empty()) {
             platform::log::Warning("No authored scene found; starting in an empty world");
             platform::Engine::Get().Scenes().ActiveScene();
-            return true;
+            return 0;
         }
         name = scenes.front();
     } else if (!platform::SceneLoading::SceneExists(name)) {
         fmt::print(stderr, "gloamward: --scene: no scene named '{}'\n", name);
-        return false;
+        return kUsageExitCode;
     }
     if (platform::SceneLoading::LoadScene(name) == nullptr) {
-        fmt::print(stderr, "gloamward: --scene: scene '{}' could not be loaded (see the log)\n", name);
-        return false;
+        fmt::print(stderr, "gloamward: scene '{}' could not be loaded (see the log)\n", name);
+        return 1;
     }
-    return true;
+    return 0;
 }
 
 // The content folder when --content names none: the source tree's for a build that runs where it
@@ -113,7 +114,8 @@ std::filesystem::path DefaultContentDir() {
     if (std::filesystem::is_directory(built, error)) return built;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "gloamward" / "content";
+        const std::filesystem::path installed =
+            exe.parent_path().parent_path() / "share" / "gloamward" / "content";
         if (std::filesystem::is_directory(installed, error)) return installed;
     }
     return built;
@@ -122,7 +124,8 @@ std::filesystem::path DefaultContentDir() {
 }  // namespace
 
 int RunGame(const CommandLine& options) {
-    platform::Resources::SetContentRoot(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
+    platform::Resources::SetContentRoot(options.contentDir.empty() ? DefaultContentDir()
+                                                                   : options.contentDir);
     if (options.checkContent) return CheckContent();
 
     platform::Engine& engine = platform::Engine::Get();
@@ -144,7 +147,7 @@ int RunGame(const CommandLine& options) {
     const bool fixedStep = headless || options.frames > 0;
     engine.Clock().SetFixedStep(fixedStep ? platform::GameClock::kDefaultStep : 0.0f);
     engine.Clock().Reset();
-    if (!LoadFirstScene(options)) return kUsageExitCode;
+    if (const int failed = LoadFirstScene(options); failed != 0) return failed;
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);

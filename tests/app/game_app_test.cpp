@@ -51,6 +51,19 @@ TEST_F(GameApp, OpensANamedSceneAndRefusesAnUnknownOne) {
         << unknown.err;
 }
 
+TEST_F(GameApp, ABrokenFirstSceneStopsTheRunWithALineNamingIt) {
+    const fs::path content = CopyOfContent();
+    {
+        std::ofstream(content / "scenes" / "Bedroom.scene")
+            << R"({"roots": [{"name": "X", "components": [{"type": "Nope.Thing"}]}]})";
+    }
+    const ProcessOutput run =
+        RunGloamward({"--headless", "--frames", "5", "--content", content.string(), "--data-dir", DataDir()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("unknown component type \"Nope.Thing\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("gloamward: scene 'Bedroom' could not be loaded"), std::string::npos) << run.err;
+}
+
 TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {
     const ProcessOutput shipped = RunGloamward({"--check-content"});
     EXPECT_EQ(shipped.exitCode, 0) << shipped.out << shipped.err;
