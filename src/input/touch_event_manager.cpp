@@ -10,6 +10,7 @@
 #include "platform/reflection.h"
 #include "platform/scene_object.h"
 #include "runtime/coroutine_holder.h"
+#include "util/vector_extensions.h"
 
 namespace Orvelle::Tools {
 namespace {
@@ -24,7 +25,7 @@ size_t Slot(TypeEvent type) { return static_cast<size_t>(type); }
 
 // Whether two screen positions are at most `deadZone` apart (the dead-zone test: distance, edges
 // included).
-bool WithinDeadZone(Vector3 a, Vector3 b, float deadZone) { return Vector3::Distance(a, b) <= deadZone; }
+bool WithinDeadZone(Vector3 a, Vector3 b, float deadZone) { return Extensions::Approximate(a, b, deadZone); }
 
 const platform::Input& CurrentInput() { return platform::Engine::Get().GetInput(); }
 
