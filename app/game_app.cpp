@@ -17,14 +17,14 @@
 
 #include <fmt/format.h>
 
-#include "platform/content_check.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/game_clock.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/resources.h"
-#include "platform/scene_loading.h"
+#include "platform/authoring/content_check.h"
+#include "platform/authoring/resources.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_clock.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/device/device.h"
 
 namespace gloamward::app {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "runtime/coroutine_holder.h"
 
 using Orvelle::Tools::CoroutineHolder;

@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/resources.h"
-#include "platform/scene_loading.h"
+#include "platform/authoring/reflection.h"
+#include "platform/authoring/resources.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 

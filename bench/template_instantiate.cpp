@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/object_template.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
+#include "platform/authoring/object_template.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 

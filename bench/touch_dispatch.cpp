@@ -16,16 +16,18 @@
 
 #include "alloc_counter.h"
 #include "input/touch_event_manager.h"
-#include "platform/camera.h"
-#include "platform/collider_2d.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/scripted_input_backend.h"
-#include "platform/transform.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_backend.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
 
 using Orvelle::Tools::PointerData;
 using Orvelle::Tools::TouchEventManager;
 using platform::Engine;
+using platform::Input;
 using platform::Vector2;
 using platform::Vector3;
 
@@ -65,7 +67,7 @@ struct Scene {
     template <class Touchable>
     void Build(long count) {
         Engine::Get().Reset();
-        Engine::Get().GetInput().SetBackend(&fingers);
+        Input::Get().SetBackend(&fingers);
         auto& eye = platform::SceneObject::Create("camera");
         eye.GetTransform().SetPosition({0, 0, -10});
         camera = &eye.AddComponent<platform::Camera>();

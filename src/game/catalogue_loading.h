@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/authoring/resources.h"
 
 namespace Orvelle::Tools {
 

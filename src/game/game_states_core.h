@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/state_lists.h"
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 
 namespace Orvelle::Tools {
 

@@ -1,6 +1,6 @@
 #include "game/game_states_database.h"
 
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools {
 

@@ -1,6 +1,6 @@
 #include "game/ghosts_data.h"
 
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Gloamward {
 

@@ -10,8 +10,8 @@
 
 #include "game/id_name_map.h"
 #include "game/scriptable_override.h"
-#include "platform/object_template.h"
-#include "platform/ref.h"
+#include "platform/authoring/object_template.h"
+#include "platform/core/ref.h"
 
 namespace Orvelle::Gloamward {
 

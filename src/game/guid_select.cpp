@@ -1,7 +1,7 @@
 #include "game/guid_select.h"
 
 #include "game/guid_data.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools {
 

@@ -1,6 +1,6 @@
 #include "game/guids.h"
 
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/ghosts_data.h"
-#include "platform/random.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/random.h"
 
 namespace Orvelle::Gloamward {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data_asset.h"
-#include "platform/object_template.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/object_template.h"
 
 namespace Orvelle::Gloamward {
 

@@ -14,10 +14,10 @@
 
 #include "game/catalogue_loading.h"
 #include "game/random_uuid.h"
-#include "platform/data_asset.h"
-#include "platform/engine.h"
-#include "platform/ref.h"
-#include "platform/reflection.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
 
 namespace Orvelle::Gloamward {
 

@@ -1,6 +1,6 @@
 #include "game/scriptable_override_base.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace Orvelle::Tools {
 

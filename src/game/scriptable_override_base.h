@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/catalogue_loading.h"
-#include "platform/data_asset.h"
-#include "platform/ref.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/core/ref.h"
 
 namespace Orvelle::Tools {
 

@@ -1,8 +1,7 @@
 #include "game/state_able.h"
 
-#include "game/full_class_name.h"
 #include "game/game_states.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Gloamward {
 
@@ -10,7 +9,7 @@ namespace {
 
 const std::vector<std::string>* StatesOf(const GameStates& states, const StateAble& able) {
     const GameStatesData* data = states.gameStateData();
-    return data != nullptr ? data->GetStatesOf(Orvelle::Tools::FullClassName(able)) : nullptr;
+    return data != nullptr ? data->GetStatesOf(able.TypeName()) : nullptr;
 }
 
 }  // namespace

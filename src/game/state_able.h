@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace Orvelle::Gloamward {
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/full_class_name.h"
-
 namespace Orvelle::Tools {
 
 GameStates::GameStates() { Start(GameStatesDatabase::GetDefaultData()); }
@@ -12,7 +10,7 @@ void GameStates::RefreshState(StateAble* obj) {
     if (obj == nullptr) return;
     bool active = false;
     if (const GameStatesDatabase* data = gameStateData()) {
-        const std::string_view type = FullClassName(*obj);
+        const std::string_view type = obj->TypeName();
         for (const auto& entry : data->typeData) {
             if (entry.type == type &&
                 std::find(entry.ids.begin(), entry.ids.end(), currentState) != entry.ids.end()) {

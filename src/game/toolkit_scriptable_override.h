@@ -14,8 +14,8 @@
 
 #include "game/random_uuid.h"
 #include "game/scriptable_override_base.h"
-#include "platform/engine.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
 
 namespace Orvelle::Tools {
 

@@ -1,8 +1,7 @@
 #include "game/toolkit_state_able.h"
 
-#include "game/full_class_name.h"
 #include "game/toolkit_game_states.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools {
 
@@ -10,7 +9,7 @@ namespace {
 
 const std::vector<std::string>* StatesOf(const GameStates& states, const StateAble& able) {
     const GameStatesDatabase* data = states.gameStateData();
-    return data != nullptr ? data->GetStatesOf(FullClassName(able)) : nullptr;
+    return data != nullptr ? data->GetStatesOf(able.TypeName()) : nullptr;
 }
 
 }  // namespace

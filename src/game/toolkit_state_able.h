@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace Orvelle::Tools {
 

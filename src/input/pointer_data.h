@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/vector.h"
+#include "platform/core/vector.h"
 
 namespace Orvelle::Tools {
 

@@ -3,12 +3,12 @@
 #include <exception>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "runtime/coroutine_holder.h"
 #include "util/vector_extensions.h"
 
@@ -27,7 +27,7 @@ size_t Slot(TypeEvent type) { return static_cast<size_t>(type); }
 // included).
 bool WithinDeadZone(Vector3 a, Vector3 b, float deadZone) { return Extensions::Approximate(a, b, deadZone); }
 
-const platform::Input& CurrentInput() { return platform::Engine::Get().GetInput(); }
+const platform::Input& CurrentInput() { return platform::Input::Get(); }
 
 void ReportFailedPress(const platform::Ref<platform::SceneObject>& where, std::string_view what) {
     const platform::SceneObject* object = where.Get();

@@ -30,11 +30,11 @@
 
 #include "input/pointer_data.h"
 #include "input/touchable.h"
-#include "platform/physics_queries.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/ui_hit_registry.h"
-#include "platform/vector.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/vector.h"
+#include "platform/physics/physics_queries.h"
+#include "platform/ui/ui_hit_registry.h"
 #include "runtime/mono_singleton.h"
 
 namespace platform {

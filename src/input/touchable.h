@@ -16,8 +16,8 @@
 #include <cstdint>
 
 #include "input/pointer_data.h"
-#include "platform/delegate.h"
-#include "platform/object.h"
+#include "platform/core/delegate.h"
+#include "platform/core/object.h"
 
 namespace Orvelle::Tools {
 

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "platform/delegate.h"
-#include "platform/routine.h"
+#include "platform/core/delegate.h"
+#include "platform/core/routine.h"
 #include "runtime/mono_singleton.h"
 
 namespace Orvelle::Tools {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools::Property {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/random.h"
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/random.h"
 
 namespace Orvelle::Tools {
 

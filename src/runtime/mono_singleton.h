@@ -16,9 +16,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/engine.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "platform/core/class_name.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 
 namespace Orvelle::Tools {
 
@@ -76,10 +77,7 @@ class MonoSingleton : public platform::Component {
     static T* Claimed() { return _instance.Get(); }
 
   private:
-    static std::string FullName(const T& made) {
-        const std::string_view reflected = made.TypeName();
-        return reflected.empty() ? std::string(typeid(T).name()) : std::string(reflected);
-    }
+    static std::string FullName(const T& made) { return platform::ClassName(made); }
 
     static void RegisterReset() {
         static const bool registered = [] {

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/data_asset.h"
-#include "platform/engine.h"
-#include "platform/reflection.h"
-#include "platform/resources.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/reflection.h"
+#include "platform/authoring/resources.h"
+#include "platform/core/engine.h"
 
 namespace Orvelle::Tools {
 

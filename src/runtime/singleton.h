@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace Orvelle::Tools {
 

@@ -1,7 +1,7 @@
 #include "runtime/vibrate.h"
 
-#include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
 #include "runtime/coroutine_holder.h"
 
 namespace Orvelle::Tools {

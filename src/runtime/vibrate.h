@@ -2,9 +2,9 @@
 // `Vibrate`: makes the device vibrate for `timeVibration` seconds. The vibration runs on the
 // routine host, so it goes on when this component or its scene goes away (a scene load).
 
-#include "platform/component.h"
-#include "platform/reflection.h"
-#include "platform/routine.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
 
 namespace Orvelle::Tools {
 

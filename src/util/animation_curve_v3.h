@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "platform/animation_curve.h"
-#include "platform/reflection.h"
-#include "platform/vector.h"
+#include "platform/animation/animation_curve.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/vector.h"
 
 namespace Orvelle::Tools::Property {
 

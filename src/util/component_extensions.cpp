@@ -3,7 +3,7 @@
 #include <string>
 #include <typeindex>
 
-#include "platform/reflection.h"
+#include "platform/authoring/reflection.h"
 
 namespace Orvelle::Tools::Extensions::detail {
 

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/component.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
 
 namespace Orvelle::Tools::Extensions {
 

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "util/object_extensions.h"
 
 namespace Orvelle::Tools::Extensions {

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "util/object_extensions.h"
 
 namespace Orvelle::Tools::Extensions {

@@ -16,8 +16,8 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace Orvelle::Tools::Extensions {
 

@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "platform/vector.h"
+#include "platform/core/vector.h"
 
 namespace Orvelle::Tools::Extensions {
 

@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "input/touch_event_manager.h"
-#include "platform/camera.h"
-#include "platform/collider_2d.h"
-#include "platform/engine.h"
-#include "platform/physics_queries.h"
-#include "platform/scene_loading.h"
-#include "platform/scripted_input_backend.h"
-#include "platform/transform.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_backend.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/physics_queries.h"
+#include "platform/render/camera.h"
 
 namespace {
 
 using platform::Engine;
+using platform::Input;
 
 class AuthoredSceneTouch : public ::testing::TestWithParam<const char*> {
   protected:
@@ -28,7 +30,7 @@ class AuthoredSceneTouch : public ::testing::TestWithParam<const char*> {
 TEST_P(AuthoredSceneTouch, EveryHidingPlaceIsTheFirstHitUnderItsOwnSpotAndATapReachesTheInputLoop) {
     ASSERT_NE(platform::SceneLoading::LoadScene(GetParam()), nullptr);
     platform::ScriptedInputBackend fingers;
-    Engine::Get().GetInput().SetBackend(&fingers);
+    Input::Get().SetBackend(&fingers);
     Engine::Get().RunFrame();  // first frames: the input loop starts
 
     const platform::Camera* camera = platform::Camera::Main();
@@ -53,7 +55,7 @@ TEST_P(AuthoredSceneTouch, EveryHidingPlaceIsTheFirstHitUnderItsOwnSpotAndATapRe
     EXPECT_TRUE(input->IsStarted());
     EXPECT_EQ(input->NumInput(Orvelle::Tools::PointerData::TypeEvent::Press), 1);
     EXPECT_TRUE(input->IsInputDown());
-    Engine::Get().GetInput().SetBackend(nullptr);
+    Input::Get().SetBackend(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, AuthoredSceneTouch, ::testing::Values("Bedroom", "Kitchen"));

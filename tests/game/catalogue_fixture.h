@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/resources.h"
+#include "platform/authoring/resources.h"
+#include "platform/core/engine.h"
 
 namespace test {
 

@@ -9,9 +9,9 @@
 #include "game/game_states_database.h"
 #include "game/toolkit_game_states.h"
 #include "game/toolkit_state_able.h"
-#include "platform/engine.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "catalogue_fixture.h"
 #include "game/ghosts_data.h"
 #include "game/level_data.h"
-#include "platform/object_template.h"
+#include "platform/authoring/object_template.h"
 
 namespace {
 

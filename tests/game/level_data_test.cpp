@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/engine.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "game/level_data.h"
 #include "game/toolkit_game_states.h"
 #include "game/trigger_data.h"
-#include "platform/content_check.h"
-#include "platform/engine.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/scene_loading.h"
+#include "platform/authoring/content_check.h"
+#include "platform/authoring/resources.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace {
 

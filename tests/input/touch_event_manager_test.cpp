@@ -4,21 +4,23 @@
 #include <vector>
 
 #include "input/touch_event_manager.h"
-#include "platform/camera.h"
-#include "platform/collider_2d.h"
-#include "platform/collider_3d.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/scripted_input_backend.h"
-#include "platform/transform.h"
-#include "platform/ui_hit_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_backend.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/collider_3d.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_hit_registry.h"
 #include "runtime/coroutine_holder.h"
 #include "touch_probe.h"
 
 using Orvelle::Tools::PointerData;
 using Orvelle::Tools::TouchEventManager;
 using platform::Engine;
+using platform::Input;
 using platform::SceneObject;
 using platform::Vector2;
 using platform::Vector3;
@@ -41,7 +43,7 @@ class TouchInput : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine::Get().Reset();
-        Engine::Get().GetInput().SetBackend(&fingers);
+        Input::Get().SetBackend(&fingers);
         SceneObject& eye = SceneObject::Create("camera");
         eye.GetTransform().SetPosition({0, 0, -10});
         camera = &eye.AddComponent<platform::Camera>();
@@ -415,7 +417,7 @@ TEST_F(TouchInput, PointerPositionsComeFromTheTouchListThenTheMouse) {
     fingers.TouchMove(1, {110, 200});
     Frame();
     fingers.TouchMove(1, {150, 200});
-    Engine::Get().GetInput().BeginFrame();  // the next frame's input, before the manager stores it
+    Input::Get().BeginFrame();  // the next frame's input, before the manager stores it
     EXPECT_EQ(manager->lastInputOnWorld(), (Vector3{110, 200, 0})) << "stored at the last dispatch";
 }
 

@@ -7,8 +7,8 @@
 
 #include "input/touch_event_manager.h"
 #include "input/touchable.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace test {
 

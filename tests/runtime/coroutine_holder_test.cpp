@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "runtime/coroutine_holder.h"
 
 using Orvelle::Tools::CoroutineHolder;

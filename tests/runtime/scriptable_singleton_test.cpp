@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/reflection.h"
-#include "platform/resources.h"
+#include "platform/authoring/reflection.h"
+#include "platform/authoring/resources.h"
+#include "platform/core/engine.h"
 #include "runtime/scriptable_singleton.h"
 
 namespace fs = std::filesystem;

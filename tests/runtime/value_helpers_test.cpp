@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "runtime/enum_mask.h"
 #include "runtime/min_max_slider.h"
 

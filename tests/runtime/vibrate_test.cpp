@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/event_list.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
+#include "platform/authoring/event_list.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/device/device.h"
 #include "runtime/vibrate.h"
 
 using Orvelle::Tools::Vibrate;

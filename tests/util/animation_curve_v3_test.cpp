@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/content_check.h"
-#include "platform/data_asset.h"
-#include "platform/resources.h"
+#include "platform/authoring/content_check.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/resources.h"
 #include "util/animation_curve_v3.h"
 
 using Orvelle::Tools::Property::AnimationCurveV3;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "util/component_extensions.h"
 
 namespace ext = Orvelle::Tools::Extensions;

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "util/hierarchy_extensions.h"
 
 namespace ext = Orvelle::Tools::Extensions;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "util/list_extensions.h"
 
 namespace ext = Orvelle::Tools::Extensions;

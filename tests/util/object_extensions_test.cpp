@@ -7,10 +7,10 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/delegate.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/vector.h"
+#include "platform/core/delegate.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/vector.h"
 #include "util/object_extensions.h"
 
 namespace ext = Orvelle::Tools::Extensions;

@@ -1,0 +1,44 @@
+#include "platform/authoring/content_check.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/authoring/resources.h"
+#include "platform/authoring/resources_internal.h"
+#include "platform/authoring/scene_file.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, size_t* filesChecked) {
+    std::vector<std::string> faults;
+    size_t files = 0;
+    // The loader logs every fault it finds; here they are returned instead.
+    log::Capture quiet(true);
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(contentDir, ec)) {
+            faults.push_back(contentDir.string() + ": not a content folder");
+        } else {
+            Resources::SetContentRoot(contentDir);
+            faults = resources_internal::LoadEveryAuthoredFile(files);
+            for (const std::string& name : SceneLoading::SceneNames()) {
+                ++files;
+                std::vector<std::unique_ptr<SceneObject>> roots;
+                FaultList sceneFaults(SceneDisplayName(name));
+                // Built and dropped: no scene is made and no hook runs. A scene refused only
+                // because a file it uses is bad adds no line: that file reports its own faults.
+                ReadSceneFile(name, roots, sceneFaults);
+                for (std::string& line : sceneFaults.OwnLines())
+                    faults.push_back(std::move(line));
+            }
+        }
+    } catch (const std::exception& ex) {
+        faults.push_back(contentDir.string() + ": the content check stopped: " + ex.what());
+    }
+    if (filesChecked != nullptr) *filesChecked = files;
+    return faults;
+}
+
+}  // namespace platform

@@ -1,7 +1,0 @@
-#include "platform/data_asset.h"
-
-namespace platform {
-
-DataAsset::~DataAsset() = default;
-
-}  // namespace platform

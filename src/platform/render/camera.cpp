@@ -1,0 +1,158 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/authoring/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+struct Screen {
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+};
+
+Screen& TheScreen() {
+    static Screen screen;
+    return screen;
+}
+
+// Enabled cameras, in enable order.
+std::vector<Ref<Camera>>& EnabledCameras() {
+    static std::vector<Ref<Camera>> cameras = [] {
+        std::vector<Ref<Camera>> list;
+        list.reserve(8);
+        return list;
+    }();
+    return cameras;
+}
+
+void RegisterResetOnce() {
+    static const bool registered = [] {
+        Engine::Get().AddResetHook([] {
+            TheScreen() = Screen{};
+            EnabledCameras().clear();
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+// Screen pixels to [-1, 1] on both axes, y upwards.
+Vector2 ToViewport(Vector2 screen) {
+    const Screen& s = TheScreen();
+    return {2.0f * screen.x / static_cast<float>(s.width) - 1.0f,
+            1.0f - 2.0f * screen.y / static_cast<float>(s.height)};
+}
+
+Vector2 FromViewport(Vector2 viewport) {
+    const Screen& s = TheScreen();
+    return {(viewport.x + 1.0f) * 0.5f * static_cast<float>(s.width),
+            (1.0f - viewport.y) * 0.5f * static_cast<float>(s.height)};
+}
+
+}  // namespace
+
+Camera* Camera::Main() {
+    for (const Ref<Camera>& ref : EnabledCameras()) {
+        Camera* camera = ref.Get();
+        if (camera != nullptr && camera->isMain && camera->IsActiveAndEnabled()) return camera;
+    }
+    return nullptr;
+}
+
+int Camera::ScreenWidth() { return TheScreen().width; }
+int Camera::ScreenHeight() { return TheScreen().height; }
+float Camera::ScreenAspect() {
+    return static_cast<float>(TheScreen().width) / static_cast<float>(TheScreen().height);
+}
+
+bool Camera::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::Error("Screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                   " refused: both sides must be at least one pixel");
+        return false;
+    }
+    RegisterResetOnce();
+    TheScreen() = Screen{width, height};
+    return true;
+}
+
+void Camera::OnEnable() {
+    RegisterResetOnce();
+    EnabledCameras().emplace_back(this);
+}
+
+void Camera::OnDisable() {
+    auto& cameras = EnabledCameras();
+    const auto it = std::find(cameras.begin(), cameras.end(), Ref<Camera>(this));
+    if (it != cameras.end()) cameras.erase(it);
+}
+
+Vector2 Camera::HalfExtents() const {
+    const float aspect = ScreenAspect();
+    if (projection == Projection::Orthographic) return {orthographicSize * aspect, orthographicSize};
+    const float halfHeight = std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    return {halfHeight * aspect, halfHeight};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
+    const Transform& t = GetTransform();
+    const Vector3 position = t.Position();
+    const Vector3 forward = t.Forward();
+    const Vector3 right = t.Right();
+    const Vector3 up = t.Up();
+    const Vector2 v = ToViewport(screenPoint);
+    const Vector2 half = HalfExtents();
+    if (projection == Projection::Orthographic) {
+        const Vector3 origin =
+            position + right * (v.x * half.x) + up * (v.y * half.y) + forward * nearClipPlane;
+        return {origin, forward};
+    }
+    const Vector3 through = forward + right * (v.x * half.x) + up * (v.y * half.y);
+    // `through` has unit length along forward, so scaling it by the near distance lands on the near plane.
+    return {position + through * nearClipPlane, through.Normalized()};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
+    const Transform& t = GetTransform();
+    const Vector2 v = ToViewport(screenPoint.xy());
+    const Vector2 half = HalfExtents();
+    const float depth = screenPoint.z;
+    const float scale = projection == Projection::Orthographic ? 1.0f : depth;
+    return t.Position() + t.Forward() * depth + t.Right() * (v.x * half.x * scale) +
+           t.Up() * (v.y * half.y * scale);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
+    const Transform& t = GetTransform();
+    const Vector3 offset = worldPoint - t.Position();
+    const float depth = Vector3::Dot(offset, t.Forward());
+    const Vector2 half = HalfExtents();
+    const float scale = projection == Projection::Orthographic ? 1.0f : depth;
+    if (scale == 0.0f) return {FromViewport({0.0f, 0.0f}).x, FromViewport({0.0f, 0.0f}).y, 0.0f};
+    const Vector2 v{Vector3::Dot(offset, t.Right()) / (half.x * scale),
+                    Vector3::Dot(offset, t.Up()) / (half.y * scale)};
+    const Vector2 screen = FromViewport(v);
+    return {screen.x, screen.y, depth};
+}
+
+}  // namespace platform
+
+GW_REFLECT(platform::Camera, "Camera", platform::Component)
+    .Field("projection", &platform::Camera::projection)
+    .Field("fieldOfView", &platform::Camera::fieldOfView)
+    .Field("orthographicSize", &platform::Camera::orthographicSize)
+    .Field("nearClipPlane", &platform::Camera::nearClipPlane)
+    .Field("farClipPlane", &platform::Camera::farClipPlane)
+    .Field("isMain", &platform::Camera::isMain);

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "authoring_fixture.h"
+#include "platform/authoring/content_check.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/core/log.h"
+
+using namespace authoring_test;
+using platform::CheckContent;
+using platform::Resources;
+
+namespace {
+
+using ContentCheck = AuthoringTest;
+
+// Good content: the broken file of each case sits beside it, and it must keep loading.
+void WriteGoodContent(const TempContent& content) {
+    content.Write("resources/Good.asset",
+                  R"({"type": "Test.TestAsset", "fields": {"value": 1, "prefab": "Ghost"}})");
+    content.Write("resources/Ghost.prefab", R"({"root": {"id": 1, "components": [
+        {"type": "Test.Gadget", "fields": {"other": 1, "onFire": [{"target": 1, "method": "SetActive", "arg": true}]}}]}})");
+    content.Write("scenes/Hall.scene",
+                  R"({"roots": [{"name": "Root", "children": [{"template": "Ghost"}]}]})");
+}
+
+// Every file of the folder with its size and time, to show that nothing is written.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& root) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (e.is_regular_file()) out[e.path().string()] = {e.file_size(), e.last_write_time()};
+    }
+    return out;
+}
+
+TEST_F(ContentCheck, GoodContentHasNoFaultsAndIsNotWritten) {
+    WriteGoodContent(content);
+    const auto before = Snapshot(content.Root());
+    size_t files = 0;
+    EXPECT_EQ(CheckContent(content.Root(), &files), std::vector<std::string>{});
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(Snapshot(content.Root()), before);
+    EXPECT_TRUE(platform::Engine::Get().Scenes().LoadedSceneCount() == 0);  // checking loads no scene
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(const TempContent&)> write;
+    std::string line;  // the expected fault line, or its start when `prefixOnly`
+    bool prefixOnly = false;
+};
+
+TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
+    const std::vector<BrokenCase> cases = {
+        {"invalid JSON",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", "{\n  \"roots\": [\n    {\"name\": \"Root\",, }\n  ]\n}");
+         },
+         "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: syntax error", true},
+        {"wrong field type",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "children": [
+                 {"name": "Wardrobe", "components": [{"type": "Test.Gadget", "fields": {"label": 12}}]}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/Wardrobe/[Test.Gadget].label: expected a string, got 12"},
+        {"wrong type in a list of records",
+         [](const TempContent& c) {
+             c.Write("resources/Team.asset",
+                     R"({"type": "Test.DerivedAsset", "fields": {"list": ["Good", 3]}})");
+         },
+         "content/resources/Team.asset: [Test.DerivedAsset].list[1]: expected a reference to Test.TestAsset "
+         "(local id, "
+         "resource path or null), got the local id 3 in a data asset, which has no objects"},
+        {"unknown component type",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene",
+                     R"({"roots": [{"name": "Root", "components": [{"type": "Test.Nope"}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type \"Test.Nope\""},
+        {"unknown field",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.prefab",
+                     R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"colour": 1}}]}})");
+         },
+         "content/resources/Odd.prefab: Odd/[Test.Gadget].colour: no such field in Test.Gadget"},
+        {"dangling reference",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root",
+                 "components": [{"type": "Test.Gadget", "fields": {"peer": 99}}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].peer: dangling reference: no object or component "
+         "has the "
+         "id 99 in this file"},
+        {"missing resource",
+         [](const TempContent& c) {
+             c.Write("resources/Lost.asset", R"({"type": "Test.TestAsset", "fields": {"next": "Nowhere"}})");
+         },
+         "content/resources/Lost.asset: [Test.TestAsset].next: expected a reference to Test.TestAsset (local "
+         "id, "
+         "resource path or null), got \"Nowhere\": no resource has that path"},
+        {"event call to a missing method",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root", "components": [
+                 {"type": "Test.Gadget", "fields": {"onFire": [{"target": 1, "method": "Explode"}]}}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method \"Explode\" on "
+         "SceneObject"},
+        {"event call with the wrong argument",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "components": [
+                 {"id": 2, "type": "Test.Gadget", "fields": {"onFire": [{"target": 2, "method": "Add", "arg": "x"}]}}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected an int for "
+         "Test.Gadget.Add, got \"x\""},
+        {"template that nests itself",
+         [](const TempContent& c) { c.Write("resources/Loop.prefab", R"({"root": {"template": "Loop"}})"); },
+         "content/resources/Loop.prefab: Loop.template: the template \"Loop\" nests itself: Loop -> Loop"},
+        {"templates that nest each other",
+         [](const TempContent& c) {
+             c.Write("resources/A.prefab", R"({"root": {"name": "A", "children": [{"template": "B"}]}})");
+             c.Write("resources/B.prefab", R"({"root": {"name": "B", "children": [{"template": "A"}]}})");
+             // A scene using them is refused too, without a line of its own.
+             c.Write("scenes/Uses.scene", R"({"roots": [{"template": "A"}]})");
+         },
+         "content/resources/B.prefab: B/<A>.template: the template \"A\" nests itself: A -> B -> A"},
+        {"nested 100,000 levels deep",
+         [](const TempContent& c) {
+             c.Write("resources/Deep.asset", std::string(100000, '[') + std::string(100000, ']'));
+         },
+         "content/resources/Deep.asset: nested deeper than 256 levels"},
+        {"a 50 MB file",
+         [](const TempContent& c) {
+             std::ofstream out(c.Root() / "scenes" / "Huge.scene", std::ios::binary);
+             const std::string block(1 << 20, ' ');
+             for (int i = 0; i < 50; ++i)
+                 out << block;
+         },
+         "content/scenes/Huge.scene: the file is 52428800 bytes, over the limit of 16777216"},
+        {"not an authored file at all", [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
+         "content/resources/Empty.asset: invalid JSON at line 1, column 1", true},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent folder;
+        WriteGoodContent(folder);
+        c.write(folder);
+        size_t files = 0;
+        const std::vector<std::string> faults = CheckContent(folder.Root(), &files);
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults[0] + "\n" + faults.back());
+        if (c.prefixOnly) {
+            EXPECT_EQ(faults[0].substr(0, c.line.size()), c.line) << faults[0];
+        } else {
+            EXPECT_EQ(faults[0], c.line);
+        }
+        // The rest of the content keeps loading.
+        TestAsset* good = Resources::Load<TestAsset>("Good");
+        ASSERT_NE(good, nullptr);
+        EXPECT_NE(good->prefab.Get(), nullptr);
+        platform::log::Capture quiet;
+        EXPECT_NE(platform::SceneLoading::LoadScene("Hall"), nullptr);
+        platform::Engine::Get().Reset();
+    }
+}
+
+TEST_F(ContentCheck, AFolderThatIsNotThereIsOneLine) {
+    const std::vector<std::string> faults = CheckContent(content.Root() / "missing");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("not a content folder"), std::string::npos);
+}
+
+TEST_F(ContentCheck, AFileWithManyFaultsReportsEachThenSumsUpTheRest) {
+    std::string fields;
+    for (int i = 0; i < 60; ++i)
+        fields += (i ? ", " : "") + std::string("\"f") + std::to_string(i) + "\": 0";
+    content.Write("resources/Many.asset", R"({"type": "Test.TestAsset", "fields": {)" + fields + "}}");
+    const std::vector<std::string> faults = CheckContent(content.Root());
+    ASSERT_EQ(faults.size(), 51u);
+    EXPECT_EQ(faults.back(), "content/resources/Many.asset: and 10 more faults");
+}
+
+}  // namespace
