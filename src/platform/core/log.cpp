@@ -11,6 +11,44 @@ namespace {
 
 Capture* g_capture = nullptr;
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+void AppendEscaped(std::string& out, char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        default:
+            break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xf];
+}
+
+// The message with its control characters escaped; most messages have none and pass as they are.
+std::string_view OneLine(std::string_view message, std::string& storage) {
+    bool clean = true;
+    for (char c : message) clean = clean && !IsControl(c);
+    if (clean) return message;
+    storage.clear();
+    for (char c : message) {
+        if (IsControl(c))
+            AppendEscaped(storage, c);
+        else
+            storage += c;
+    }
+    return storage;
+}
+
 }  // namespace
 
 // The capture sink: every line goes to the innermost open Capture, as its bare message.
@@ -57,7 +95,9 @@ spdlog::logger& Logger() {
 
 }  // namespace
 
-void Write(Level level, std::string_view message) {
+void Write(Level level, std::string_view raw) {
+    std::string storage;
+    const std::string_view message = OneLine(raw, storage);
     switch (level) {
         case Level::Info:
             Logger().info("{}", message);
@@ -69,6 +109,29 @@ void Write(Level level, std::string_view message) {
             Logger().error("{}", message);
             break;
     }
+}
+
+std::string Quoted(std::string_view text, size_t limit) {
+    bool cut = false;
+    if (text.size() > limit) {
+        size_t end = limit;
+        // Back up to the start of a UTF-8 sequence, so no character is cut in half.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+            --end;
+        text = text.substr(0, end);
+        cut = true;
+    }
+    std::string out = "'";
+    for (char c : text) {
+        if (IsControl(c))
+            AppendEscaped(out, c);
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    out += cut ? "'..." : "'";
+    return out;
 }
 
 void Info(std::string_view message) { Write(Level::Info, message); }

@@ -17,7 +17,14 @@ enum class Level { Info, Warning, Error };
 void Info(std::string_view message);
 void Warning(std::string_view message);
 void Error(std::string_view message);
+// Every message is one line: control characters in it (a newline, a terminal escape) are written
+// escaped, as Quoted does, so no text can forge a second line or reach the terminal raw.
 void Write(Level level, std::string_view message);
+
+// Outside text (a key, a path, an argument) as it stands in a message: in single quotes, with
+// control characters and backslashes escaped (\n, \t, \x1b) and anything past `limit` bytes cut
+// (at a character boundary) and marked with "...".
+std::string Quoted(std::string_view text, size_t limit = 120);
 
 // While a Capture lives, every line logged is also appended to it. With `silence` (the default)
 // the lines are not printed. Captures nest; the innermost one receives the lines.
