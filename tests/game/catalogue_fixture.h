@@ -12,10 +12,11 @@
 
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
+#include "world_test.h"
 
 namespace test {
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public test::WorldTest {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -24,10 +25,8 @@ class CatalogueTest : public ::testing::Test {
         std::filesystem::remove_all(contentDir_);
         std::filesystem::create_directories(contentDir_ / "resources");
         platform::Resources::SetContentRoot(contentDir_);
-        platform::Engine::Get().Reset();
     }
     void TearDown() override {
-        platform::Engine::Get().Reset();
         platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
         std::filesystem::remove_all(contentDir_);
     }

@@ -6,15 +6,15 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "world_test.h"
 
 namespace {
 
 using Orvelle::Gloamward::LevelData;
 
-class LevelList : public ::testing::Test {
+class LevelList : public test::WorldTest {
   protected:
     void SetUp() override {
-        platform::Engine::Get().Reset();
         platform::SharedRandom().Seed(7);
         list.levels = {{{"Bedroom"}, {}}, {{"Kitchen", "Attic", "Cellar"}, {}}, {{"Garden"}, {}}};
     }

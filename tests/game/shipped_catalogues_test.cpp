@@ -16,21 +16,18 @@
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "world_test.h"
 
 namespace {
 
 using namespace Orvelle::Gloamward;
 
-class ShippedCatalogues : public ::testing::Test {
+class ShippedCatalogues : public test::WorldTest {
   protected:
     void SetUp() override {
         platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);  // a fresh cache
-        platform::Engine::Get().Reset();
     }
-    void TearDown() override {
-        platform::Engine::Get().Reset();
-        platform::Resources::Clear();
-    }
+    void TearDown() override { platform::Resources::Clear(); }
 };
 
 void ExpectUniqueUuids(const std::vector<std::string>& ids) {

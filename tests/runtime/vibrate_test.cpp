@@ -8,20 +8,19 @@
 #include "platform/core/scene_object.h"
 #include "platform/device/device.h"
 #include "runtime/vibrate.h"
+#include "world_test.h"
 
 using Orvelle::Tools::Vibrate;
 using platform::Engine;
 
 namespace {
 
-class Vibration : public ::testing::Test {
+class Vibration : public test::WorldTest {
   protected:
     void SetUp() override {
-        Engine::Get().Reset();
         platform::ResetDevice();
         vibrate = &platform::SceneObject::Create("buzzer").AddComponent<Vibrate>();
     }
-    void TearDown() override { Engine::Get().Reset(); }
 
     static std::uint64_t Requests() { return platform::GetDevice().VibrationRequests(); }
 

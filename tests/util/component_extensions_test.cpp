@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "util/component_extensions.h"
+#include "world_test.h"
 
 namespace ext = Orvelle::Tools::Extensions;
 using platform::SceneObject;
@@ -55,12 +56,9 @@ namespace {
 using tests_util::Copyable;
 using tests_util::CopyableChild;
 
-class ComponentCopy : public ::testing::Test {
+class ComponentCopy : public test::WorldTest {
   protected:
-    void SetUp() override {
-        platform::Engine::Get().Reset();
-        objectPtr = &SceneObject::Create("object");
-    }
+    void SetUp() override { objectPtr = &SceneObject::Create("object"); }
     SceneObject* objectPtr = nullptr;
     SceneObject& object() { return *objectPtr; }
 };

@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "util/hierarchy_extensions.h"
+#include "world_test.h"
 
 namespace ext = Orvelle::Tools::Extensions;
 using platform::SceneObject;
@@ -28,10 +29,9 @@ class Marker : public platform::Component {
 //       a2x  Marker 4
 //   b        Marker 5, Marker 6
 //     b1     Marker 7
-class Hierarchy : public ::testing::Test {
+class Hierarchy : public test::WorldTest {
   protected:
     void SetUp() override {
-        platform::Engine::Get().Reset();
         root = &SceneObject::Create("root");
         a = &Child(*root, "a", {1});
         SceneObject& a1 = Child(*a, "a1", {2});

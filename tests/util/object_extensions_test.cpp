@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/vector.h"
 #include "util/object_extensions.h"
+#include "world_test.h"
 
 namespace ext = Orvelle::Tools::Extensions;
 
@@ -27,9 +28,8 @@ class Watcher : public platform::Component {
     void OnDestroy() override { *otherNullInDestroy = ext::IsNull(other); }
 };
 
-class ObjectExtensions : public ::testing::Test {
+class ObjectExtensions : public test::WorldTest {
   protected:
-    void SetUp() override { platform::Engine::Get().Reset(); }
 };
 
 TEST_F(ObjectExtensions, EngineObjectsReadAsNullOnceTheirDestructionBegins) {

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_backend.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Input;
@@ -13,13 +14,9 @@ using platform::Vector2;
 
 namespace {
 
-class InputFrames : public ::testing::Test {
+class InputFrames : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        input().SetBackend(&backend);
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { input().SetBackend(&backend); }
 
     static Input& input() { return Input::Get(); }
     static void Frame() { Engine::Get().RunFrame(); }

@@ -5,6 +5,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_backend.h"
 #include "platform/ui/ui_hit_registry.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Input;
@@ -13,13 +14,9 @@ using platform::UiHitRegistry;
 
 namespace {
 
-class UiHits : public ::testing::Test {
+class UiHits : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        Input::Get().SetBackend(&backend);
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { Input::Get().SetBackend(&backend); }
     platform::ScriptedInputBackend backend;
     UiHitRegistry& ui = UiHitRegistry::Current();
 };
