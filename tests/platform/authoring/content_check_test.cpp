@@ -60,7 +60,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", "{\n  \"roots\": [\n    {\"name\": \"Root\",, }\n  ]\n}");
          },
-         "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: syntax error", true},
+         "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: expected a key in double quotes"},
         {"wrong field type",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "children": [
@@ -80,7 +80,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
              c.Write("scenes/Bedroom.scene",
                      R"({"roots": [{"name": "Root", "components": [{"type": "Test.Nope"}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type \"Test.Nope\""},
+         "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type 'Test.Nope'"},
         {"unknown field",
          [](const TempContent& c) {
              c.Write("resources/Odd.prefab",
@@ -101,13 +101,13 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          },
          "content/resources/Lost.asset: [Test.TestAsset].next: expected a reference to Test.TestAsset (local "
          "id, "
-         "resource path or null), got \"Nowhere\": no resource has that path"},
+         "resource path or null), got 'Nowhere': no resource has that path"},
         {"event call to a missing method",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root", "components": [
                  {"type": "Test.Gadget", "fields": {"onFire": [{"target": 1, "method": "Explode"}]}}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method \"Explode\" on "
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method 'Explode' on "
          "SceneObject"},
         {"event call with the wrong argument",
          [](const TempContent& c) {
@@ -115,10 +115,10 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
                  {"id": 2, "type": "Test.Gadget", "fields": {"onFire": [{"target": 2, "method": "Add", "arg": "x"}]}}]}]})");
          },
          "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected an int for "
-         "Test.Gadget.Add, got \"x\""},
+         "Test.Gadget.Add, got 'x'"},
         {"template that nests itself",
          [](const TempContent& c) { c.Write("resources/Loop.prefab", R"({"root": {"template": "Loop"}})"); },
-         "content/resources/Loop.prefab: Loop.template: the template \"Loop\" nests itself: Loop -> Loop"},
+         "content/resources/Loop.prefab: Loop.template: the template 'Loop' nests itself: Loop -> Loop"},
         {"templates that nest each other",
          [](const TempContent& c) {
              c.Write("resources/A.prefab", R"({"root": {"name": "A", "children": [{"template": "B"}]}})");
@@ -126,7 +126,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
              // A scene using them is refused too, without a line of its own.
              c.Write("scenes/Uses.scene", R"({"roots": [{"template": "A"}]})");
          },
-         "content/resources/B.prefab: B/<A>.template: the template \"A\" nests itself: A -> B -> A"},
+         "content/resources/B.prefab: B/<A>.template: the template 'A' nests itself: A -> B -> A"},
         {"nested 100,000 levels deep",
          [](const TempContent& c) {
              c.Write("resources/Deep.asset", std::string(100000, '[') + std::string(100000, ']'));
@@ -141,7 +141,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          },
          "content/scenes/Huge.scene: the file is 52428800 bytes, over the limit of 16777216"},
         {"not an authored file at all", [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
-         "content/resources/Empty.asset: invalid JSON at line 1, column 1", true},
+         "content/resources/Empty.asset: invalid JSON at line 1, column 1: the file is empty"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -162,8 +162,8 @@ TEST_F(SceneLoadingTest, AMissingOrBadSceneMakesNoSceneAndSaysWhy) {
     EXPECT_EQ(Engine::Get().Scenes().LoadedSceneCount(), 0u);
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{
-                  "content/scenes/Nowhere.scene: no scene named \"Nowhere\"",
-                  "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got \"x\""}));
+                  "content/scenes/Nowhere.scene: no scene named 'Nowhere'",
+                  "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got 'x'"}));
 }
 
 }  // namespace
