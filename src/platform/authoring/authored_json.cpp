@@ -32,7 +32,8 @@ std::string PlainSyntaxError(std::string_view text, const std::string& what, con
     if (Contains(what, "parsing object separator")) return "expected ':' after a key";
     if (Contains(what, "parsing object")) return "expected ',' or '}' after a value in an object";
     if (Contains(what, "parsing array")) return "expected ',' or ']' after a value in a list";
-    if (Contains(what, "unexpected ','") || Contains(what, "unexpected '}'") || Contains(what, "unexpected ']'"))
+    if (Contains(what, "unexpected ','") || Contains(what, "unexpected '}'") ||
+        Contains(what, "unexpected ']'"))
         return "expected a value, got " + log::Quoted(token);
     return "unexpected text " + log::Quoted(token);
 }
@@ -70,8 +71,8 @@ class LimitedDomBuilder : public nlohmann::json_sax<json> {
         const size_t lineStart = before.rfind('\n');
         // The parser counts the end of the text as a character read, as a column past the last.
         const size_t column = lineStart == std::string_view::npos ? position : position - lineStart - 1;
-        error_ = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                 PlainSyntaxError(text_, ex.what(), token);
+        error_ = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                 ": " + PlainSyntaxError(text_, ex.what(), token);
         return false;
     }
 

@@ -74,8 +74,8 @@ void CheckKeys(const json& object, std::initializer_list<std::string_view> allow
             std::string list;
             for (std::string_view k : allowed)
                 list += (list.empty() ? "" : ", ") + std::string(k);
-            faults.Add(where,
-                       "unknown key " + log::Quoted(item.key()) + " in " + std::string(what) + " (expected " + list + ")");
+            faults.Add(where, "unknown key " + log::Quoted(item.key()) + " in " + std::string(what) +
+                                  " (expected " + list + ")");
         }
     }
 }
@@ -168,13 +168,13 @@ void AuthoredReader::CheckObject(const TypeInfo& type, const Object& object, con
 void AuthoredReader::CheckRecord(const TypeInfo& type, const void* record, const std::string& where) {
     type.ForEachFailedCheckInRecord(record, [&](const TypeInfo::FieldCheck& check) {
         const FieldInfo* field = type.FindField(check.field);
-        AddCheckFault(check, field,
-                      field ? field->AddressInRecord(const_cast<void*>(record), type) : nullptr, where);
+        AddCheckFault(check, field, field ? field->AddressInRecord(const_cast<void*>(record), type) : nullptr,
+                      where);
     });
 }
 
-void AuthoredReader::AddCheckFault(const TypeInfo::FieldCheck& check, const FieldInfo* field, const void* value,
-                                   const std::string& where) {
+void AuthoredReader::AddCheckFault(const TypeInfo::FieldCheck& check, const FieldInfo* field,
+                                   const void* value, const std::string& where) {
     std::string line = "expected " + check.expected;
     if (field != nullptr && value != nullptr && field->Type().kind != ValueKind::Ref) {
         line += ", got " + ShortJson(WriteValue(field->Type(), value, [](const Object*) { return json(); }));
@@ -375,7 +375,8 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
     if (depth > kMaxObjectDepth) {
         if (!tooDeep_) {
             tooDeep_ = true;
-            faults_.Add(placeholder, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+            faults_.Add(placeholder,
+                        "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         }
         return nullptr;
     }
@@ -396,9 +397,10 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
     std::string path;
     const auto templateIt = node.find("template");
     if (templateIt != node.end()) {
-        path = Join(parentPath, !name.empty()             ? AuthoredName(name)
-                                : templateIt->is_string() ? "<" + AuthoredName(templateIt->get<std::string>()) + ">"
-                                                          : std::string("<template>"));
+        path = Join(parentPath, !name.empty() ? AuthoredName(name)
+                                : templateIt->is_string()
+                                    ? "<" + AuthoredName(templateIt->get<std::string>()) + ">"
+                                    : std::string("<template>"));
         CheckKeys(node, {"id", "template", "name", "active", "transform"}, faults_, path,
                   "a nested template node");
         if (!templateIt->is_string()) {
@@ -619,7 +621,8 @@ void AuthoredReader::ResolvePending() {
         if (p.value->is_string() && owner_.Get() != nullptr &&
             resources_internal::ShouldPostpone(p.value->get_ref<const std::string&>())) {
             resources_internal::PostponeReference(owner_.Get(), p.address, *p.type,
-                                                  p.value->get_ref<const std::string&>(), faults_.File(), p.where);
+                                                  p.value->get_ref<const std::string&>(), faults_.File(),
+                                                  p.where);
             continue;
         }
         Object* o = ResolveObject(*p.value, p.type->accepts, nullptr, DescribeValueType(*p.type), p.where);

@@ -35,12 +35,14 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
             }
             // A folder that holds nothing to check is a wrong --content, not good content.
             if (files == 0) {
-                faults.push_back(log::Quoted(contentDir.string()) +
-                                 ": no content (no resources/**/*.asset, resources/**/*.prefab or scenes/*.scene)");
+                faults.push_back(
+                    log::Quoted(contentDir.string()) +
+                    ": no content (no resources/**/*.asset, resources/**/*.prefab or scenes/*.scene)");
             }
         }
     } catch (const std::exception& ex) {
-        faults.push_back(log::Quoted(contentDir.string()) + ": the content check stopped: " + log::Quoted(ex.what()));
+        faults.push_back(log::Quoted(contentDir.string()) +
+                         ": the content check stopped: " + log::Quoted(ex.what()));
     }
     if (filesChecked != nullptr) *filesChecked = files;
     return faults;

@@ -174,7 +174,8 @@ bool PairStructure(const SceneObject& source, SceneObject& copy, CopyMap& map,
     size_t child = 0;
     for (size_t i = 0; i < source.ChildCount(); ++i) {
         if (!source.Child(i).IsLive()) continue;
-        if (child >= copy.ChildCount() || !PairStructure(source.Child(i), copy.Child(child++), map, components))
+        if (child >= copy.ChildCount() ||
+            !PairStructure(source.Child(i), copy.Child(child++), map, components))
             return false;
     }
     return at == copy.ComponentCount() && child == copy.ChildCount();

@@ -60,7 +60,6 @@ namespace platform {
 class TypeInfo;
 class EventList;
 
-
 // The single argument of an event list call or of a reflected method.
 enum class ArgKind : uint8_t { None, Int, Float, String, Bool, Object };
 
@@ -77,8 +76,8 @@ namespace detail {
 // Registration internals, defined with the registry (reflection.cpp).
 void NameType(TypeInfo& entry, std::string_view fullName);
 void SetBase(TypeInfo& entry, TypeInfo& base, void* (*toBase)(void*));
-void SetObjectHooks(TypeInfo& entry, std::unique_ptr<Object> (*create)(),
-                    bool (*isInstance)(const Object*), void* (*fromObject)(Object*));
+void SetObjectHooks(TypeInfo& entry, std::unique_ptr<Object> (*create)(), bool (*isInstance)(const Object*),
+                    void* (*fromObject)(Object*));
 void AddField(TypeInfo& entry, std::string_view name, const ValueType& type,
               std::function<void*(void*)> address);
 void AddMethod(TypeInfo& entry, std::string_view name, ArgKind param, bool (*acceptsObject)(const Object*),
@@ -171,7 +170,8 @@ class TypeBuilder {
     // false the instance is refused with "<field>: expected <expected>, got <value>".
     template <class F>
     TypeBuilder& Check(std::string_view field, std::string_view expected, F holds) {
-        static_assert(std::is_invocable_r_v<bool, F, const T&>, "a check takes the instance and answers bool");
+        static_assert(std::is_invocable_r_v<bool, F, const T&>,
+                      "a check takes the instance and answers bool");
         detail::AddCheck(*entry_, field, expected,
                          [holds](const void* self) { return holds(*static_cast<const T*>(self)); });
         return *this;
@@ -186,9 +186,8 @@ class TypeBuilder {
                       "the method must belong to the type or a base");
         static_assert(Traits::kArity <= 1, "event list methods take no argument or one");
         if constexpr (Traits::kArity == 0) {
-            detail::AddMethod(
-                *entry_, name, ArgKind::None, nullptr, nullptr,
-                [method](void* self, const EventArg&) { (static_cast<T*>(self)->*method)(); });
+            detail::AddMethod(*entry_, name, ArgKind::None, nullptr, nullptr,
+                              [method](void* self, const EventArg&) { (static_cast<T*>(self)->*method)(); });
         } else {
             using A = std::tuple_element_t<0, typename Traits::Args>;
             constexpr ArgKind kind = detail::ArgTraits<A>::kKind;
@@ -201,17 +200,16 @@ class TypeBuilder {
                 accepts = [](const Object* o) { return dynamic_cast<const P*>(o) != nullptr; };
                 paramClass = &detail::EntryOf<P>();
             }
-            detail::AddMethod(
-                *entry_, name, kind, accepts, paramClass,
-                [method](void* self, const EventArg& arg) {
-                    if constexpr (kind == ArgKind::String) {
-                        // A copy: the call may change the list that holds `arg`.
-                        const std::string text = arg.stringValue;
-                        (static_cast<T*>(self)->*method)(text);
-                    } else {
-                        (static_cast<T*>(self)->*method)(detail::ConvertArg<A>(arg));
-                    }
-                });
+            detail::AddMethod(*entry_, name, kind, accepts, paramClass,
+                              [method](void* self, const EventArg& arg) {
+                                  if constexpr (kind == ArgKind::String) {
+                                      // A copy: the call may change the list that holds `arg`.
+                                      const std::string text = arg.stringValue;
+                                      (static_cast<T*>(self)->*method)(text);
+                                  } else {
+                                      (static_cast<T*>(self)->*method)(detail::ConvertArg<A>(arg));
+                                  }
+                              });
         }
         return *this;
     }

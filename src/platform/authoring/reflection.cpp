@@ -113,7 +113,8 @@ void AddField(TypeInfo& entry, std::string_view name, const ValueType& type,
 
 void AddMethod(TypeInfo& entry, std::string_view name, ArgKind param, bool (*acceptsObject)(const Object*),
                const TypeInfo* paramClass, std::function<void(void* self, const EventArg& arg)> invoke) {
-    entry.methods_.emplace_back(std::string(name), param, acceptsObject, paramClass, entry, std::move(invoke));
+    entry.methods_.emplace_back(std::string(name), param, acceptsObject, paramClass, entry,
+                                std::move(invoke));
 }
 
 void AddCheck(TypeInfo& entry, std::string_view field, std::string_view expected,

@@ -25,7 +25,6 @@ namespace platform {
 class TypeInfo;
 class EventList;
 
-
 // "a string", "an int", "a list of float", "a reference to Orvelle.Gloamward.ObjectGhost" ...
 std::string DescribeValueType(const ValueType& type);
 
@@ -61,7 +60,6 @@ class FieldInfo {
     const TypeInfo* declaring_;
     std::function<void*(void*)> address_;
 };
-
 
 // "no argument", "an int", "an object (Orvelle.Gloamward.ObjectGhost)" ...
 std::string DescribeArgKind(ArgKind kind);
@@ -156,8 +154,8 @@ class TypeInfo {
 
     // A condition an authored instance must meet, declared with TypeBuilder::Check.
     struct FieldCheck {
-        std::string field;     // the field it guards, declared by this class
-        std::string expected;  // "a size above 0"
+        std::string field;                            // the field it guards, declared by this class
+        std::string expected;                         // "a size above 0"
         std::function<bool(const void* self)> holds;  // `self` seen as this class
     };
     const std::deque<FieldCheck>& DeclaredChecks() const { return checks_; }
@@ -184,9 +182,10 @@ class TypeInfo {
     friend void detail::SetObjectHooks(TypeInfo&, std::unique_ptr<Object> (*)(), bool (*)(const Object*),
                                        void* (*)(Object*));
     friend void detail::AddField(TypeInfo&, std::string_view, const ValueType&, std::function<void*(void*)>);
-    friend void detail::AddMethod(TypeInfo&, std::string_view, ArgKind, bool (*)(const Object*), const TypeInfo*,
-                                  std::function<void(void*, const EventArg&)>);
-    friend void detail::AddCheck(TypeInfo&, std::string_view, std::string_view, std::function<bool(const void*)>);
+    friend void detail::AddMethod(TypeInfo&, std::string_view, ArgKind, bool (*)(const Object*),
+                                  const TypeInfo*, std::function<void(void*, const EventArg&)>);
+    friend void detail::AddCheck(TypeInfo&, std::string_view, std::string_view,
+                                 std::function<bool(const void*)>);
 
     std::type_index cppType_;
     const char* cppName_;

@@ -168,7 +168,8 @@ std::vector<CachedFile*> ListFolder(Cache& c, const std::string& folder) {
         out.push_back(&EntryFor(c, relative.generic_string(), file.extension().string(), file));
     }
     if (ec) log::Error("resources: cannot list " + log::Quoted(start.string()) + " (" + ec.message() + ")");
-    std::sort(out.begin(), out.end(), [](const CachedFile* a, const CachedFile* b) { return Before(*a, *b); });
+    std::sort(out.begin(), out.end(),
+              [](const CachedFile* a, const CachedFile* b) { return Before(*a, *b); });
     return out;
 }
 
@@ -517,8 +518,8 @@ bool ShouldPostpone(std::string_view path) {
     });
 }
 
-void PostponeReference(Object* owner, void* address, const ValueType& type, std::string path, std::string file,
-                       std::string where) {
+void PostponeReference(Object* owner, void* address, const ValueType& type, std::string path,
+                       std::string file, std::string where) {
     Cache& c = TheCache();
     c.postponed.push_back(
         {Ref<Object>(owner), address, &type, std::move(path), std::move(file), std::move(where)});

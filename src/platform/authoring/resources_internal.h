@@ -43,8 +43,8 @@ void NoteNestedCopy(const ObjectTemplate& source, SceneObject& copy);
 bool ShouldPostpone(std::string_view path);
 // Sets `*address` (of `type`, inside `owner`) to what `path` names once the outermost load has
 // built everything; a fault then is logged and kept with `file`'s faults.
-void PostponeReference(Object* owner, void* address, const ValueType& type, std::string path, std::string file,
-                       std::string where);
+void PostponeReference(Object* owner, void* address, const ValueType& type, std::string path,
+                       std::string file, std::string where);
 
 // Whether `file` really lies inside the content folder (a symbolic link may lead out of it).
 bool InsideContentFolder(const std::filesystem::path& file, std::string& error);

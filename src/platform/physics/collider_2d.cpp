@@ -71,4 +71,5 @@ GW_REFLECT(platform::BoxCollider2D, "BoxCollider2D", platform::Collider2D)
            [](const platform::BoxCollider2D& b) { return b.size.x >= 0.0f && b.size.y >= 0.0f; });
 GW_REFLECT(platform::CircleCollider2D, "CircleCollider2D", platform::Collider2D)
     .Field("radius", &platform::CircleCollider2D::radius)
-    .Check("radius", "a radius of at least 0", [](const platform::CircleCollider2D& c) { return c.radius >= 0.0f; });
+    .Check("radius", "a radius of at least 0",
+           [](const platform::CircleCollider2D& c) { return c.radius >= 0.0f; });

@@ -144,4 +144,5 @@ GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D)
     });
 GW_REFLECT(platform::SphereCollider3D, "SphereCollider3D", platform::Collider3D)
     .Field("radius", &platform::SphereCollider3D::radius)
-    .Check("radius", "a radius of at least 0", [](const platform::SphereCollider3D& s) { return s.radius >= 0.0f; });
+    .Check("radius", "a radius of at least 0",
+           [](const platform::SphereCollider3D& s) { return s.radius >= 0.0f; });
