@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/engine.h"

@@ -11,7 +11,7 @@
 
 #include "alloc_counter.h"
 #include "platform/authoring/object_template.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 

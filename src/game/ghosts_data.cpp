@@ -1,6 +1,6 @@
 #include "game/ghosts_data.h"
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace Orvelle::Gloamward {
 

@@ -1,6 +1,6 @@
 #include "game/guid.h"
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 GW_REFLECT(Orvelle::Tools::GUID, "Orvelle.Tools.GUID")
     .Field("name", &Orvelle::Tools::GUID::name)

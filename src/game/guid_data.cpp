@@ -1,6 +1,6 @@
 #include "game/guid_data.h"
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 GW_REFLECT(Orvelle::Tools::GUIDData, "Orvelle.Tools.GUIDData", platform::DataAsset)
     .Field("IsDefault", &Orvelle::Tools::GUIDData::IsDefault)

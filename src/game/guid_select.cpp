@@ -1,7 +1,7 @@
 #include "game/guid_select.h"
 
 #include "game/guid_data.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace Orvelle::Tools {
 

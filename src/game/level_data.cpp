@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/ghosts_data.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/random.h"
 
 namespace Orvelle::Gloamward {

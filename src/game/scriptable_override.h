@@ -15,7 +15,7 @@
 #include "game/catalogue_loading.h"
 #include "game/random_uuid.h"
 #include "platform/authoring/data_asset.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 

@@ -1,7 +1,7 @@
 #include "game/state_able.h"
 
 #include "game/game_states.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace Orvelle::Gloamward {
 

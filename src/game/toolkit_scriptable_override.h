@@ -14,7 +14,7 @@
 
 #include "game/random_uuid.h"
 #include "game/scriptable_override_base.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 
 namespace Orvelle::Tools {

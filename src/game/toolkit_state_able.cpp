@@ -1,7 +1,7 @@
 #include "game/toolkit_state_able.h"
 
 #include "game/toolkit_game_states.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace Orvelle::Tools {
 

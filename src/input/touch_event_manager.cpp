@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"

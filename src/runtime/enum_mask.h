@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace Orvelle::Tools::Property {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/random.h"
 
 namespace Orvelle::Tools {

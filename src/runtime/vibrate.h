@@ -2,7 +2,7 @@
 // `Vibrate`: makes the device vibrate for `timeVibration` seconds. The vibration runs on the
 // routine host, so it goes on when this component or its scene goes away (a scene load).
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/animation/animation_curve.h"
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/vector.h"
 
 namespace Orvelle::Tools::Property {

@@ -60,7 +60,7 @@ TEST_F(GameApp, ABrokenFirstSceneStopsTheRunWithALineNamingIt) {
     const ProcessOutput run =
         RunGloamward({"--headless", "--frames", "5", "--content", content.string(), "--data-dir", DataDir()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("unknown component type \"Nope.Thing\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("unknown component type 'Nope.Thing'"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("gloamward: scene 'Bedroom' could not be loaded"), std::string::npos) << run.err;
 }
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 
 namespace platform {
 

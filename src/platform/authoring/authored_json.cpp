@@ -1,18 +1,47 @@
 #include "platform/authoring/authored_json.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace platform {
 namespace {
 
 using json = nlohmann::json;
 
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// What went wrong, in the words of someone editing the file rather than of the parser.
+std::string PlainSyntaxError(std::string_view text, const std::string& what, const std::string& token) {
+    const bool blank = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    if (blank) return "the file is empty";
+    if (Contains(what, "number overflow")) return "the number " + log::Quoted(token) + " is too large";
+    if (Contains(what, "control character"))
+        return "a control character (a line break or tab) inside a string; write it as \\n or \\t";
+    if (Contains(what, "invalid string")) return "a string that is not valid near " + log::Quoted(token);
+    if (Contains(what, "unexpected end of input")) return "the file ends before the value is complete";
+    if (Contains(what, "expected end of input")) return "more text after the end of the value";
+    if (Contains(what, "expected ':'")) return "expected ':' after a key";
+    if (Contains(what, "expected string literal") || Contains(what, "parsing object key"))
+        return "expected a key in double quotes";
+    if (Contains(what, "parsing object separator")) return "expected ':' after a key";
+    if (Contains(what, "parsing object")) return "expected ',' or '}' after a value in an object";
+    if (Contains(what, "parsing array")) return "expected ',' or ']' after a value in a list";
+    if (Contains(what, "unexpected ','") || Contains(what, "unexpected '}'") ||
+        Contains(what, "unexpected ']'"))
+        return "expected a value, got " + log::Quoted(token);
+    return "unexpected text " + log::Quoted(token);
+}
+
 // Builds the DOM from SAX events, refusing depth beyond the limit and repeated keys.
 class LimitedDomBuilder : public nlohmann::json_sax<json> {
   public:
-    explicit LimitedDomBuilder(json& root) : root_(root) {}
+    LimitedDomBuilder(json& root, std::string_view text) : root_(root), text_(text) {}
 
     bool null() override { return Add(json(nullptr)) != nullptr; }
     bool boolean(bool v) override { return Add(json(v)) != nullptr; }
@@ -27,17 +56,23 @@ class LimitedDomBuilder : public nlohmann::json_sax<json> {
     bool end_array() override { return Close(); }
     bool key(string_t& k) override {
         if (stack_.back()->contains(k)) {
-            error_ = "the key \"" + k + "\" appears twice in one object";
+            error_ = "the key " + log::Quoted(k) + " appears twice in one object";
             return false;
         }
         key_ = std::move(k);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        std::string what = ex.what();
-        const std::string marker = "parse error at ";
-        const size_t at = what.find(marker);
-        error_ = "invalid JSON at " + (at == std::string::npos ? what : what.substr(at + marker.size()));
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& ex) override {
+        // Line and column counted here: the parser's message has them for syntax errors only.
+        const size_t end = std::min(position, text_.size());
+        const std::string_view before = text_.substr(0, end);
+        const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        const size_t lineStart = before.rfind('\n');
+        // The parser counts the end of the text as a character read, as a column past the last.
+        const size_t column = lineStart == std::string_view::npos ? position : position - lineStart - 1;
+        error_ = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                 ": " + PlainSyntaxError(text_, ex.what(), token);
         return false;
     }
 
@@ -73,6 +108,7 @@ class LimitedDomBuilder : public nlohmann::json_sax<json> {
     }
 
     json& root_;
+    std::string_view text_;
     std::vector<json*> stack_;
     std::string key_;
     std::string error_;
@@ -82,7 +118,7 @@ class LimitedDomBuilder : public nlohmann::json_sax<json> {
 
 bool ParseAuthoredJson(std::string_view text, json& out, std::string& error) {
     out = json();
-    LimitedDomBuilder builder(out);
+    LimitedDomBuilder builder(out, text);
     bool ok = false;
     try {
         ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
@@ -133,16 +169,38 @@ bool ReadAuthoredJson(const std::filesystem::path& file, json& out, std::string&
 }
 
 std::string ShortJson(const json& value) {
+    if (value.is_string()) return log::Quoted(value.get_ref<const std::string&>(), 40);
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return "a number out of range";
+    if (!value.is_structured()) return value.dump();
     // Containers are abbreviated unless small and flat, so that a message never dumps a big value.
-    if (value.is_structured()) {
-        bool flat = value.size() <= 8;
-        for (const auto& element : value)
-            flat = flat && !element.is_structured();
-        if (!flat) return value.is_object() ? "{...}" : "[...]";
+    bool flat = value.size() <= 8;
+    for (const auto& element : value)
+        flat = flat && !element.is_structured();
+    if (!flat) return value.is_object() ? "{...}" : "[...]";
+    std::string text = value.is_object() ? "{" : "[";
+    bool first = true;
+    for (const auto& item : value.items()) {
+        if (!first) text += ", ";
+        first = false;
+        if (value.is_object()) text += log::Quoted(item.key(), 20) + ": ";
+        text += ShortJson(item.value());
     }
-    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    text += value.is_object() ? "}" : "]";
+    // Cut between elements' text only at an ASCII byte, so no character is cut in half.
+    if (text.size() > 60) {
+        size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0x80) != 0)
+            --cut;
+        text = text.substr(0, cut) + "...";
+    }
     return text;
+}
+
+std::string AuthoredName(std::string_view text) {
+    const bool plain = text.size() <= 60 && std::none_of(text.begin(), text.end(), [](char c) {
+                           return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\'' || c == '\\';
+                       });
+    return plain ? std::string(text) : log::Quoted(text, 60);
 }
 
 }  // namespace platform

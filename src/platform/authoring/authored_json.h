@@ -18,7 +18,8 @@ inline constexpr size_t kMaxAuthoredFileBytes = 16u * 1024u * 1024u;
 inline constexpr size_t kMaxAuthoredDepth = 256;
 
 // Reads and parses `file` into `out`. On failure returns false with a one-line `error` (no file
-// name: the caller prefixes it), e.g. "invalid JSON at line 3, column 7: ...".
+// name: the caller prefixes it), e.g. "invalid JSON at line 3, column 7: expected a key in double
+// quotes".
 bool ReadAuthoredJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 // The same for text already in memory.
 bool ParseAuthoredJson(std::string_view text, nlohmann::json& out, std::string& error);
@@ -27,7 +28,12 @@ bool ParseAuthoredJson(std::string_view text, nlohmann::json& out, std::string& 
 bool ReadFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& out,
                      std::string& error);
 
-// A short rendering of a value for messages ("12", "\"abc\"", "{...}"), at most ~40 characters.
+// A short rendering of an authored value for messages ("12", "'abc'", "[1, 2]", "{...}"): strings
+// quoted by log::Quoted (escaped, cut), so no value can break a message's line.
 std::string ShortJson(const nlohmann::json& value);
+
+// An authored name or key as a part of an object path: as it is when short and plain, otherwise
+// quoted by log::Quoted, so that "Root/<name>/[Class].<key>" stays one readable line.
+std::string AuthoredName(std::string_view text);
 
 }  // namespace platform

@@ -1,15 +1,18 @@
 #include "platform/authoring/authored_reader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 
 #include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_writer.h"
 #include "platform/authoring/event_list.h"
 #include "platform/authoring/object_template.h"
 #include "platform/authoring/resources_internal.h"
 #include "platform/core/class_name.h"
 #include "platform/core/component.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 
 namespace platform {
@@ -45,6 +48,21 @@ bool AsInteger(const json& j, int64_t& out) {
     return false;
 }
 
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// A float the field can hold: finite, and within the range of its C++ type.
+bool FitsFloat(const json& j, double max) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= max;
+}
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
 // Every key of `object` must be one of `allowed`.
 void CheckKeys(const json& object, std::initializer_list<std::string_view> allowed, FaultList& faults,
                const std::string& where, std::string_view what) {
@@ -56,8 +74,8 @@ void CheckKeys(const json& object, std::initializer_list<std::string_view> allow
             std::string list;
             for (std::string_view k : allowed)
                 list += (list.empty() ? "" : ", ") + std::string(k);
-            faults.Add(where, "unknown key \"" + item.key() + "\" in " + std::string(what) + " (expected " +
-                                  list + ")");
+            faults.Add(where, "unknown key " + log::Quoted(item.key()) + " in " + std::string(what) +
+                                  " (expected " + list + ")");
         }
     }
 }
@@ -130,26 +148,52 @@ void AuthoredReader::ReadFields(const json& fields, const TypeInfo& type, Object
     }
     for (const auto& item : fields.items()) {
         const FieldInfo* field = type.FindField(item.key());
-        const std::string fieldWhere = where + "." + item.key();
+        const std::string fieldWhere = where + "." + AuthoredName(item.key());
         if (field == nullptr) {
             faults_.Add(fieldWhere, "no such field in " + type.Name());
             continue;
         }
         ReadValue(field->Type(), field->AddressIn(object), item.value(), fieldWhere);
     }
+    CheckObject(type, object, where);
+}
+
+void AuthoredReader::CheckObject(const TypeInfo& type, const Object& object, const std::string& where) {
+    type.ForEachFailedCheck(object, [&](const TypeInfo::FieldCheck& check) {
+        const FieldInfo* field = type.FindField(check.field);
+        AddCheckFault(check, field, field ? field->AddressIn(object) : nullptr, where);
+    });
+}
+
+void AuthoredReader::CheckRecord(const TypeInfo& type, const void* record, const std::string& where) {
+    type.ForEachFailedCheckInRecord(record, [&](const TypeInfo::FieldCheck& check) {
+        const FieldInfo* field = type.FindField(check.field);
+        AddCheckFault(check, field, field ? field->AddressInRecord(const_cast<void*>(record), type) : nullptr,
+                      where);
+    });
+}
+
+void AuthoredReader::AddCheckFault(const TypeInfo::FieldCheck& check, const FieldInfo* field,
+                                   const void* value, const std::string& where) {
+    std::string line = "expected " + check.expected;
+    if (field != nullptr && value != nullptr && field->Type().kind != ValueKind::Ref) {
+        line += ", got " + ShortJson(WriteValue(field->Type(), value, [](const Object*) { return json(); }));
+    }
+    faults_.Add(where + "." + check.field, line);
 }
 
 void AuthoredReader::ReadRecord(const TypeInfo& type, void* record, const json& value,
                                 const std::string& where) {
     for (const auto& item : value.items()) {
         const FieldInfo* field = type.FindField(item.key());
-        const std::string fieldWhere = where + "." + item.key();
+        const std::string fieldWhere = where + "." + AuthoredName(item.key());
         if (field == nullptr) {
             faults_.Add(fieldWhere, "no such field in " + type.Name());
             continue;
         }
         ReadValue(field->Type(), field->AddressInRecord(record, type), item.value(), fieldWhere);
     }
+    CheckRecord(type, record, where);
 }
 
 void AuthoredReader::ReadValue(const ValueType& type, void* address, const json& value,
@@ -177,6 +221,11 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
         }
         case ValueKind::Float:
             if (!value.is_number()) return expected();
+            if (!FitsFloat(value, type.maxFloat)) {
+                faults_.Add(where, "expected a number from " + Number(-type.maxFloat) + " to " +
+                                       Number(type.maxFloat) + ", got " + ShortJson(value));
+                return;
+            }
             type.setFloat(address, value.get<double>());
             return;
         case ValueKind::String:
@@ -191,6 +240,12 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
             float f[4] = {0, 0, 0, 0};
             for (size_t i = 0; i < n; ++i) {
                 if (!value[i].is_number()) return expected();
+                if (!FitsFloat(value[i], kFloatMax)) {
+                    faults_.Add(where + "[" + std::to_string(i) + "]",
+                                "expected a number from " + Number(-kFloatMax) + " to " + Number(kFloatMax) +
+                                    ", got " + ShortJson(value[i]));
+                    return;
+                }
                 f[i] = value[i].get<float>();
             }
             type.setFloats(address, f);
@@ -243,7 +298,7 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
             map.clear();
             for (const auto& item : value.items()) {
                 if (!item.value().is_string()) {
-                    faults_.Add(where + "." + item.key(),
+                    faults_.Add(where + "." + AuthoredName(item.key()),
                                 "expected a string, got " + ShortJson(item.value()));
                     continue;
                 }
@@ -267,9 +322,36 @@ void AuthoredReader::ReadValue(const ValueType& type, void* address, const json&
 // Object trees
 
 std::unique_ptr<SceneObject> AuthoredReader::BuildRoot(const json& node, std::string_view defaultName) {
+    // Walked with a list of its own (not by recursion), in document order.
+    std::vector<const json*> todo{&node};
+    while (!todo.empty()) {
+        const json* n = todo.back();
+        todo.pop_back();
+        if (!n->is_object()) continue;
+        if (const auto t = n->find("template"); t != n->end()) {
+            if (t->is_string()) resources_internal::PreloadForNesting(t->get_ref<const std::string&>());
+            continue;
+        }
+        if (const auto c = n->find("children"); c != n->end() && c->is_array()) {
+            for (auto it = c->rbegin(); it != c->rend(); ++it)
+                todo.push_back(&*it);
+        }
+    }
     std::unique_ptr<SceneObject> root;
-    BuildNode(node, "", nullptr, &root, defaultName);
+    BuildNode(node, "", nullptr, &root, defaultName, 1);
     return root;
+}
+
+bool AuthoredReader::Spend(size_t objects, const std::string& where) {
+    if (overBudget_) return false;
+    if (objects <= kMaxObjectsPerLoad - objectsMade_) {
+        objectsMade_ += objects;
+        return true;
+    }
+    overBudget_ = true;
+    faults_.Add(where, "the file makes more than " + std::to_string(kMaxObjectsPerLoad) +
+                           " objects and components (nested templates' copies included)");
+    return false;
 }
 
 void AuthoredReader::NoteLocalId(const json& node, Object& object, const std::string& where) {
@@ -286,8 +368,18 @@ void AuthoredReader::NoteLocalId(const json& node, Object& object, const std::st
 }
 
 SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& parentPath, SceneObject* parent,
-                                       std::unique_ptr<SceneObject>* rootOut, std::string_view defaultName) {
+                                       std::unique_ptr<SceneObject>* rootOut, std::string_view defaultName,
+                                       size_t depth) {
     const std::string placeholder = parentPath.empty() ? "<root>" : parentPath + "/<object>";
+    if (overBudget_) return nullptr;
+    if (depth > kMaxObjectDepth) {
+        if (!tooDeep_) {
+            tooDeep_ = true;
+            faults_.Add(placeholder,
+                        "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        }
+        return nullptr;
+    }
     if (!node.is_object()) {
         faults_.Add(placeholder, "expected an object node {\"name\": ..., ...}, got " + ShortJson(node));
         return nullptr;
@@ -305,9 +397,10 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
     std::string path;
     const auto templateIt = node.find("template");
     if (templateIt != node.end()) {
-        path = Join(parentPath, !name.empty()             ? name
-                                : templateIt->is_string() ? "<" + templateIt->get<std::string>() + ">"
-                                                          : std::string("<template>"));
+        path = Join(parentPath, !name.empty() ? AuthoredName(name)
+                                : templateIt->is_string()
+                                    ? "<" + AuthoredName(templateIt->get<std::string>()) + ">"
+                                    : std::string("<template>"));
         CheckKeys(node, {"id", "template", "name", "active", "transform"}, faults_, path,
                   "a nested template node");
         if (!templateIt->is_string()) {
@@ -326,16 +419,27 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
             }
             return nullptr;
         }
+        // Both bounds are known before anything is copied: a nested template's own tree is counted.
+        if (depth - 1 + nested->Depth() > kMaxObjectDepth) {
+            faults_.Add(path + ".template", "with " + log::Quoted(templateIt->get<std::string>()) +
+                                                " nested here, objects nest " +
+                                                std::to_string(depth - 1 + nested->Depth()) +
+                                                " levels deep, more than " + std::to_string(kMaxObjectDepth));
+            return nullptr;
+        }
+        if (!Spend(nested->ObjectCount(), path)) return nullptr;
         made = CloneDetached(nested->Root());
+        resources_internal::NoteNestedCopy(*nested, *made);
         if (!name.empty()) made->SetName(name);
-        path = Join(parentPath, made->Name());
+        path = Join(parentPath, AuthoredName(made->Name()));
     } else {
         if (name.empty() && defaultName.empty() && node.find("name") == node.end()) {
             faults_.Add(placeholder, "an object node needs a \"name\"");
         }
-        path = Join(parentPath, name.empty() ? "<object>" : name);
+        path = Join(parentPath, name.empty() ? "<object>" : AuthoredName(name));
         CheckKeys(node, {"id", "name", "active", "transform", "components", "children"}, faults_, path,
                   "an object node");
+        if (!Spend(2, path)) return nullptr;  // the object and its transform
         made = SceneObject::CreateDetached(name);
     }
 
@@ -366,7 +470,7 @@ SceneObject* AuthoredReader::BuildNode(const json& node, const std::string& pare
             faults_.Add(path + ".children", "expected a list of object nodes, got " + ShortJson(*it));
         } else {
             for (const json& child : *it)
-                BuildNode(child, path, object, nullptr, {});
+                BuildNode(child, path, object, nullptr, {}, depth + 1);
         }
     }
     return object;
@@ -434,15 +538,15 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
             continue;
         }
         const std::string& typeName = typeIt->get_ref<const std::string&>();
-        const std::string where = path + "/[" + typeName + "]";
+        const std::string where = path + "/[" + AuthoredName(typeName) + "]";
         CheckKeys(entry, {"id", "type", "enabled", "fields"}, faults_, where, "a component");
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (type == nullptr) {
-            faults_.Add(where, "unknown component type \"" + typeName + "\"");
+            faults_.Add(where, "unknown component type " + log::Quoted(typeName));
             continue;
         }
         if (!type->IsComponent()) {
-            faults_.Add(where, "\"" + typeName + "\" is not a component class");
+            faults_.Add(where, log::Quoted(typeName) + " is not a component class");
             continue;
         }
         if (type->Is(TypeRegistry::Of<Transform>())) {
@@ -450,10 +554,11 @@ void AuthoredReader::ReadComponents(const json& components, SceneObject& object,
                         "the transform is authored with the object's \"transform\" key, not as a component");
             continue;
         }
+        if (!Spend(1, where)) return;
         std::unique_ptr<Object> created = type->Create();
         auto* component = dynamic_cast<Component*>(created.get());
         if (component == nullptr) {
-            faults_.Add(where, "\"" + typeName + "\" cannot be created (an abstract class)");
+            faults_.Add(where, log::Quoted(typeName) + " cannot be created (an abstract class)");
             continue;
         }
         created.release();
@@ -511,6 +616,15 @@ Object* AuthoredReader::ResolveObject(const json& value, bool (*accepts)(const O
 
 void AuthoredReader::ResolvePending() {
     for (const PendingRef& p : pendingRefs_) {
+        // A file still being built (it nests, through others, the file read here) has nothing to
+        // point at yet: the reference is set once the outermost load has built everything.
+        if (p.value->is_string() && owner_.Get() != nullptr &&
+            resources_internal::ShouldPostpone(p.value->get_ref<const std::string&>())) {
+            resources_internal::PostponeReference(owner_.Get(), p.address, *p.type,
+                                                  p.value->get_ref<const std::string&>(), faults_.File(),
+                                                  p.where);
+            continue;
+        }
         Object* o = ResolveObject(*p.value, p.type->accepts, nullptr, DescribeValueType(*p.type), p.where);
         if (o != nullptr) p.type->setRef(p.address, o);
     }
@@ -561,7 +675,7 @@ void AuthoredReader::ResolveEvents(const PendingEvents& pending) {
         const bool hasArg = argIt != call.end() && !argIt->is_null();
         const MethodInfo* method = type->FindMethod(methodName, hasArg);
         if (method == nullptr) {
-            faults_.Add(where + ".method", "no method \"" + methodName + "\" on " + type->Name());
+            faults_.Add(where + ".method", "no method " + log::Quoted(methodName) + " on " + type->Name());
             continue;
         }
         EventArg arg;
@@ -588,7 +702,7 @@ void AuthoredReader::ResolveEvents(const PendingEvents& pending) {
             case ArgKind::Float:
                 arg.kind = ArgKind::Float;
                 if (hasArg) {
-                    if (argIt->is_number()) {
+                    if (FitsFloat(*argIt, kFloatMax)) {
                         arg.floatValue = argIt->get<float>();
                     } else {
                         wrongArg();

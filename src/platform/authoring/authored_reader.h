@@ -30,6 +30,12 @@ class EventList;
 inline constexpr size_t kMaxFaultsPerFile = 50;
 // Longest list a file may author.
 inline constexpr size_t kMaxAuthoredListLength = 100000;
+// Content is bounded as a whole, not only per file: a file's tree, nested templates' copies
+// included, holds at most this many scene objects and components (each object counting itself
+// and its transform) ...
+inline constexpr size_t kMaxObjectsPerLoad = 100000;
+// ... and nests at most this many levels of objects, a root being level 1.
+inline constexpr size_t kMaxObjectDepth = 100;
 
 class FaultList {
   public:
@@ -69,11 +75,16 @@ class AuthoredReader {
     // Builds an object node and its subtree (see object_template.h for the form), as a detached
     // root (`parent` null) or adopted under `parent` (detached too). Returns the built object, or
     // nullptr when the node is too broken to make one (faults recorded).
+    // Templates nested anywhere in the node's tree are loaded first, so that building them never
+    // stacks on top of this file's own build (the stack grows per file, not per object level).
     std::unique_ptr<SceneObject> BuildRoot(const nlohmann::json& node, std::string_view defaultName = {});
 
     // Sets every noted reference and event list. Call once the whole file is built (and, for a
     // template, once it is published in the cache, so that it may refer to itself).
     void ResolvePending();
+    // The published object of the file read (a data asset or template): references to a file
+    // that is still being built are set later, while `owner` lives.
+    void SetOwner(Object& owner) { owner_ = Ref<Object>(&owner); }
 
   private:
     struct PendingRef {
@@ -89,7 +100,14 @@ class AuthoredReader {
     };
 
     SceneObject* BuildNode(const nlohmann::json& node, const std::string& parentPath, SceneObject* parent,
-                           std::unique_ptr<SceneObject>* rootOut, std::string_view defaultName);
+                           std::unique_ptr<SceneObject>* rootOut, std::string_view defaultName, size_t depth);
+    // Counts `objects` more against kMaxObjectsPerLoad; false (the fault recorded once) past it.
+    bool Spend(size_t objects, const std::string& where);
+    // Runs the registered checks of `type` on an instance whose fields were read.
+    void CheckObject(const TypeInfo& type, const Object& object, const std::string& where);
+    void CheckRecord(const TypeInfo& type, const void* record, const std::string& where);
+    void AddCheckFault(const TypeInfo::FieldCheck& check, const FieldInfo* field, const void* value,
+                       const std::string& where);
     void ReadTransform(const nlohmann::json& transform, SceneObject& object, const std::string& where);
     void ReadComponents(const nlohmann::json& components, SceneObject& object, const std::string& where);
     void ReadValue(const ValueType& type, void* address, const nlohmann::json& value,
@@ -104,9 +122,13 @@ class AuthoredReader {
 
     FaultList& faults_;
     bool allowsLocalIds_;
+    Ref<Object> owner_;
     std::unordered_map<int64_t, Ref<Object>> localIds_;
     std::vector<PendingRef> pendingRefs_;
     std::vector<PendingEvents> pendingEvents_;
+    size_t objectsMade_ = 0;
+    bool overBudget_ = false;  // past kMaxObjectsPerLoad: nothing more is built
+    bool tooDeep_ = false;     // kMaxObjectDepth reported once
 };
 
 // The object that a reference naming `found` gives for a field accepting `accepts`: `found`

@@ -19,7 +19,7 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
     try {
         std::error_code ec;
         if (!std::filesystem::is_directory(contentDir, ec)) {
-            faults.push_back(contentDir.string() + ": not a content folder");
+            faults.push_back(log::Quoted(contentDir.string()) + ": not a content folder");
         } else {
             Resources::SetContentRoot(contentDir);
             faults = resources_internal::LoadEveryAuthoredFile(files);
@@ -33,9 +33,16 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
                 for (std::string& line : sceneFaults.OwnLines())
                     faults.push_back(std::move(line));
             }
+            // A folder that holds nothing to check is a wrong --content, not good content.
+            if (files == 0) {
+                faults.push_back(
+                    log::Quoted(contentDir.string()) +
+                    ": no content (no resources/**/*.asset, resources/**/*.prefab or scenes/*.scene)");
+            }
         }
     } catch (const std::exception& ex) {
-        faults.push_back(contentDir.string() + ": the content check stopped: " + ex.what());
+        faults.push_back(log::Quoted(contentDir.string()) +
+                         ": the content check stopped: " + log::Quoted(ex.what()));
     }
     if (filesChecked != nullptr) *filesChecked = files;
     return faults;

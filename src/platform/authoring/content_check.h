@@ -14,6 +14,7 @@
 namespace platform {
 
 // The fault lines (empty: all good); `filesChecked` (optional) receives the number of files read.
+// A folder that is missing, or holds no authored file at all, is a fault too.
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
                                       size_t* filesChecked = nullptr);
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/object.h"
 
 namespace platform {

@@ -136,11 +136,7 @@ SceneObject* CopyStructure(const SceneObject& source, SceneObject* parent,
     return copy;
 }
 
-std::unique_ptr<SceneObject> Clone(const SceneObject& source, CopyMap& map) {
-    std::vector<ComponentPair> components;
-    std::unique_ptr<SceneObject> root;
-    CopyStructure(source, nullptr, &root, map, components);
-    map.Seal();
+void CopyValues(const std::vector<ComponentPair>& components, const CopyMap& map) {
     for (const ComponentPair& p : components) {
         p.type->ForEachField([&](const FieldInfo& f) {
             void* to = f.AddressIn(*p.copy);
@@ -148,12 +144,57 @@ std::unique_ptr<SceneObject> Clone(const SceneObject& source, CopyMap& map) {
             RemapValue(f.Type(), to, map);
         });
     }
+}
+
+std::unique_ptr<SceneObject> Clone(const SceneObject& source, CopyMap& map) {
+    std::vector<ComponentPair> components;
+    std::unique_ptr<SceneObject> root;
+    CopyStructure(source, nullptr, &root, map, components);
+    map.Seal();
+    CopyValues(components, map);
     return root;
+}
+
+// Pairs `source` with its `copy` as CopyStructure made it (the same components left out, the
+// same children skipped); false when they no longer match.
+bool PairStructure(const SceneObject& source, SceneObject& copy, CopyMap& map,
+                   std::vector<ComponentPair>& components) {
+    map.Add(source, copy);
+    map.Add(source.GetTransform(), copy.GetTransform());
+    size_t at = 1;
+    for (size_t i = 1; i < source.ComponentCount(); ++i) {
+        const Component& c = source.ComponentAt(i);
+        const TypeInfo* type = c.IsLive() ? TypeRegistry::Of(c) : nullptr;
+        if (type == nullptr || !type->CanCreate()) continue;
+        if (at >= copy.ComponentCount() || TypeRegistry::Of(copy.ComponentAt(at)) != type) return false;
+        Component& to = copy.ComponentAt(at++);
+        map.Add(c, to);
+        components.push_back({&c, &to, type});
+    }
+    size_t child = 0;
+    for (size_t i = 0; i < source.ChildCount(); ++i) {
+        if (!source.Child(i).IsLive()) continue;
+        if (child >= copy.ChildCount() ||
+            !PairStructure(source.Child(i), copy.Child(child++), map, components))
+            return false;
+    }
+    return at == copy.ComponentCount() && child == copy.ChildCount();
 }
 
 }  // namespace
 
-ObjectTemplate::ObjectTemplate(std::unique_ptr<SceneObject> root) : root_(std::move(root)) {}
+ObjectTemplate::ObjectTemplate(std::unique_ptr<SceneObject> root) : root_(std::move(root)) {
+    // Walked with a list of its own: the tree is read-only from here on.
+    std::vector<std::pair<const SceneObject*, size_t>> todo{{root_.get(), 1}};
+    while (!todo.empty()) {
+        const auto [object, level] = todo.back();
+        todo.pop_back();
+        objectCount_ += 1 + object->ComponentCount();
+        depth_ = std::max(depth_, level);
+        for (size_t i = 0; i < object->ChildCount(); ++i)
+            todo.push_back({&object->Child(i), level + 1});
+    }
+}
 
 ObjectTemplate::~ObjectTemplate() = default;
 
@@ -168,6 +209,14 @@ SceneObject& ObjectTemplate::Instantiate(SceneObject& parent) const {
 std::unique_ptr<SceneObject> CloneDetached(const SceneObject& source) {
     CopyMap map;
     return Clone(source, map);
+}
+
+void CopyFieldValues(const SceneObject& source, SceneObject& copy) {
+    CopyMap map;
+    std::vector<ComponentPair> components;
+    if (!PairStructure(source, copy, map, components)) return;
+    map.Seal();
+    CopyValues(components, map);
 }
 
 SceneObject& Instantiate(const SceneObject& source) {

@@ -41,6 +41,10 @@ class ObjectTemplate final : public Object {
     SceneObject& Root() const { return *root_; }
     // The resource path it was loaded from; empty for a template made in memory.
     const std::string& ResourcePath() const { return resourcePath_; }
+    // What one copy makes: scene objects and their components (transforms included), and how
+    // many levels of objects the tree has (a lone root: 1). Counted once, when made.
+    size_t ObjectCount() const { return objectCount_; }
+    size_t Depth() const { return depth_; }
 
     // A copy of the tree as a root of the active scene, of `scene`, or under `parent`.
     SceneObject& Instantiate() const;
@@ -51,10 +55,16 @@ class ObjectTemplate final : public Object {
     friend struct ResourceCacheAccess;  // sets the resource path
     std::unique_ptr<SceneObject> root_;
     std::string resourcePath_;
+    size_t objectCount_ = 0;
+    size_t depth_ = 0;
 };
 
 // A deep copy of `source` and its subtree, detached (see the top of this file).
 std::unique_ptr<SceneObject> CloneDetached(const SceneObject& source);
+// Copies the field values of `source`'s components again into `copy`, made from it by
+// CloneDetached and not changed in its structure since; references are re-pointed as a copy does.
+// Nothing happens when the structures no longer match.
+void CopyFieldValues(const SceneObject& source, SceneObject& copy);
 
 // A deep copy adopted at once: as a root of the active scene, of `scene`, or under `parent`.
 SceneObject& Instantiate(const SceneObject& source);

@@ -87,6 +87,49 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
+namespace detail {
+
+TypeInfo& EntryOf(std::type_index type, const char* cppName) { return TypeRegistry::Entry(type, cppName); }
+
+void NameType(TypeInfo& entry, std::string_view fullName) { TypeRegistry::Name(entry, fullName); }
+
+void SetBase(TypeInfo& entry, TypeInfo& base, void* (*toBase)(void*)) {
+    entry.base_ = &base;
+    entry.toBase_ = toBase;
+}
+
+void SetObjectHooks(TypeInfo& entry, std::unique_ptr<Object> (*create)(), bool (*isInstance)(const Object*),
+                    void* (*fromObject)(Object*)) {
+    entry.isObject_ = true;
+    entry.create_ = create;
+    entry.isInstance_ = isInstance;
+    entry.fromObject_ = fromObject;
+}
+
+void AddField(TypeInfo& entry, std::string_view name, const ValueType& type,
+              std::function<void*(void*)> address) {
+    entry.fields_.emplace_back(std::string(name), type, entry, std::move(address));
+}
+
+void AddMethod(TypeInfo& entry, std::string_view name, ArgKind param, bool (*acceptsObject)(const Object*),
+               const TypeInfo* paramClass, std::function<void(void* self, const EventArg& arg)> invoke) {
+    entry.methods_.emplace_back(std::string(name), param, acceptsObject, paramClass, entry,
+                                std::move(invoke));
+}
+
+void AddCheck(TypeInfo& entry, std::string_view field, std::string_view expected,
+              std::function<bool(const void* self)> holds) {
+    // Only the registration's own fields: a base's fields may not be registered yet (another
+    // file's static initialiser), and a check on them belongs with the base anyway.
+    const bool declared = std::any_of(entry.fields_.begin(), entry.fields_.end(),
+                                      [&](const FieldInfo& f) { return f.Name() == field; });
+    assert(declared && "a check names a field its registration declares");
+    (void)declared;
+    entry.checks_.push_back({std::string(field), std::string(expected), std::move(holds)});
+}
+
+}  // namespace detail
+
 bool TypeInfo::Is(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
         if (t == &other) return true;
@@ -111,6 +154,24 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+void TypeInfo::ForEachFailedCheck(const Object& object,
+                                  const std::function<void(const FieldCheck&)>& failed) const {
+    if (base_ != nullptr && base_->isObject_) base_->ForEachFailedCheck(object, failed);
+    if (checks_.empty()) return;
+    const void* self = fromObject_(const_cast<Object*>(&object));
+    for (const FieldCheck& check : checks_) {
+        if (!check.holds(self)) failed(check);
+    }
+}
+
+void TypeInfo::ForEachFailedCheckInRecord(const void* record,
+                                          const std::function<void(const FieldCheck&)>& failed) const {
+    if (base_ != nullptr) base_->ForEachFailedCheckInRecord(toBase_(const_cast<void*>(record)), failed);
+    for (const FieldCheck& check : checks_) {
+        if (!check.holds(record)) failed(check);
+    }
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {

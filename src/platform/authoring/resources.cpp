@@ -27,7 +27,9 @@ using json = nlohmann::json;
 // than followed, so that no chain of files can exhaust the stack.
 constexpr size_t kMaxLoadDepth = 64;
 
-enum class FileState { Unread, Loading, Loaded, Failed };
+// Building: its tree or fields are being made (only nesting loads other files then). Resolving:
+// published, its references being set (a template may be nested, and copied, already).
+enum class FileState { Unread, Building, Resolving, Loaded, Failed };
 
 struct CachedFile {
     std::string resourcePath;  // "Ghosts/GhostA"
@@ -41,14 +43,34 @@ struct CachedFile {
 
 const char* const kTextExtensions[] = {".txt", ".json", ".csv", ".xml", ".md", ".bytes"};
 
+// A reference that could not be set while a file was being built (see PostponeReference).
+struct PostponedRef {
+    Ref<Object> owner;  // the file's object, which holds `address`
+    void* address;
+    const ValueType* type;
+    std::string path;
+    std::string file;   // display name of the file that holds it
+    std::string where;  // its object path and field
+};
+
+// A copy of a nested template made during the outermost load.
+struct NestedCopy {
+    Ref<SceneObject> source;
+    Ref<SceneObject> copy;
+};
+
 struct Cache {
     fs::path contentRoot = GLOAMWARD_CONTENT_DIR;
-    bool indexed = false;
-    std::vector<std::unique_ptr<CachedFile>> files;  // sorted by resource path, then extension
+    std::vector<std::unique_ptr<CachedFile>> files;  // every file met so far, sorted by FileOrder
     std::unordered_map<std::string, std::vector<CachedFile*>> byPath;
     std::map<std::string, std::optional<std::string>> texts;
     std::vector<CachedFile*> loading;  // files being loaded, outermost first
     std::map<std::string, Resources::FileLoader, std::less<>> loaders;
+    // Kept for the end of the outermost load.
+    std::vector<PostponedRef> postponed;
+    std::vector<NestedCopy> copies;
+    bool copiedEarly = false;  // a template was copied before all its references were set
+    bool finishing = false;
 };
 
 Cache& TheCache() {
@@ -100,75 +122,85 @@ bool NormalisePath(std::string_view in, bool folder, std::string& out, std::stri
     return true;
 }
 
-bool FileOrder(const std::unique_ptr<CachedFile>& a, const std::unique_ptr<CachedFile>& b);
+bool Before(const CachedFile& a, const CachedFile& b) {
+    if (a.resourcePath != b.resourcePath) return a.resourcePath < b.resourcePath;
+    const int ra = ExtensionRank(a.extension), rb = ExtensionRank(b.extension);
+    if (ra != rb) return ra < rb;
+    return a.extension < b.extension;
+}
 
-void EnsureIndex(Cache& c) {
-    if (c.indexed) return;
-    c.indexed = true;
+// The cache's entry of one file, made on first sight.
+CachedFile& EntryFor(Cache& c, const std::string& path, const std::string& extension, const fs::path& file) {
+    std::vector<CachedFile*>& same = c.byPath[path];
+    for (CachedFile* f : same) {
+        if (f->extension == extension) return *f;
+    }
+    auto entry = std::make_unique<CachedFile>();
+    entry->resourcePath = path;
+    entry->extension = extension;
+    entry->file = file;
+    CachedFile* made = entry.get();
+    const auto at = std::upper_bound(c.files.begin(), c.files.end(), made,
+                                     [](const CachedFile* f, const auto& e) { return Before(*f, *e); });
+    c.files.insert(at, std::move(entry));
+    same.insert(std::upper_bound(same.begin(), same.end(), made,
+                                 [](const CachedFile* a, const CachedFile* b) { return Before(*a, *b); }),
+                made);
+    return *made;
+}
+
+// The files in `folder` (normalised; "" is the whole tree) and below, as the disk has them now,
+// in FileOrder. Listed afresh each time, so a listing never depends on what was loaded before.
+// Linked folders are not entered (no loops); linked files are listed and checked when loaded.
+std::vector<CachedFile*> ListFolder(Cache& c, const std::string& folder) {
+    std::vector<CachedFile*> out;
     const fs::path root = Resources::ResourceRoot();
+    const fs::path start = folder.empty() ? root : root / folder;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    if (!fs::is_directory(start, ec)) return out;
+    fs::recursive_directory_iterator it(start, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code fileError;
         if (!it->is_regular_file(fileError)) continue;
         const fs::path& file = it->path();
-        auto entry = std::make_unique<CachedFile>();
-        entry->extension = file.extension().string();
         fs::path relative = file.lexically_relative(root);
         relative.replace_extension();
-        entry->resourcePath = relative.generic_string();
-        entry->file = file;
-        c.files.push_back(std::move(entry));
+        out.push_back(&EntryFor(c, relative.generic_string(), file.extension().string(), file));
     }
-    if (ec) log::Error("resources: cannot list " + root.string() + " (" + ec.message() + ")");
-    std::sort(c.files.begin(), c.files.end(), FileOrder);
-    for (const auto& f : c.files)
-        c.byPath[f->resourcePath].push_back(f.get());
+    if (ec) log::Error("resources: cannot list " + log::Quoted(start.string()) + " (" + ec.message() + ")");
+    std::sort(out.begin(), out.end(),
+              [](const CachedFile* a, const CachedFile* b) { return Before(*a, *b); });
+    return out;
 }
 
-bool FileOrder(const std::unique_ptr<CachedFile>& a, const std::unique_ptr<CachedFile>& b) {
-    if (a->resourcePath != b->resourcePath) return a->resourcePath < b->resourcePath;
-    const int ra = ExtensionRank(a->extension), rb = ExtensionRank(b->extension);
-    if (ra != rb) return ra < rb;
-    return a->extension < b->extension;
-}
-
-// The files of one resource path. A path missing from the index is looked for on disk once more
-// (a file added after the folder was listed, as tests do).
+// The files of one resource path: those met before, or else those on disk now.
 const std::vector<CachedFile*>* FilesAt(Cache& c, const std::string& path) {
-    EnsureIndex(c);
-    if (const auto it = c.byPath.find(path); it != c.byPath.end()) return &it->second;
+    if (const auto it = c.byPath.find(path); it != c.byPath.end() && !it->second.empty()) return &it->second;
     std::vector<std::string> extensions = {".asset", ".prefab"};
     for (const auto& [ext, loader] : c.loaders)
         extensions.push_back(ext);
-    bool added = false;
+    bool found = false;
     for (const std::string& ext : extensions) {
         const fs::path file = Resources::ResourceRoot() / (path + ext);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
-        auto entry = std::make_unique<CachedFile>();
-        entry->resourcePath = path;
-        entry->extension = ext;
-        entry->file = file;
-        const auto at = std::upper_bound(c.files.begin(), c.files.end(), entry, FileOrder);
-        c.files.insert(at, std::move(entry));
-        added = true;
+        EntryFor(c, path, ext, file);
+        found = true;
     }
-    if (!added) return nullptr;
-    std::vector<CachedFile*>& list = c.byPath[path];
-    for (const auto& f : c.files) {
-        if (f->resourcePath == path) list.push_back(f.get());
-    }
-    return &list;
+    return found ? &c.byPath[path] : nullptr;
 }
 
 std::string RelativeDisplay(const CachedFile& f) { return "resources/" + f.resourcePath + f.extension; }
 
+bool AnyBuilding(const Cache& c) {
+    return std::any_of(c.loading.begin(), c.loading.end(),
+                       [](const CachedFile* f) { return f->state == FileState::Building; });
+}
+
 std::string CheckTopKeys(const json& doc, std::initializer_list<std::string_view> allowed) {
     for (const auto& item : doc.items()) {
         if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
-            return "unknown key \"" + item.key() + "\" at the top of the file";
+            return "unknown key " + log::Quoted(item.key()) + " at the top of the file";
         }
     }
     return {};
@@ -189,12 +221,12 @@ void LoadAsset(CachedFile& f, FaultList& faults) {
     }
     const std::string& typeName = typeIt->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (type == nullptr) return faults.Add("type", "unknown data asset type \"" + typeName + "\"");
-    if (!type->IsDataAsset()) return faults.Add("type", "\"" + typeName + "\" is not a data asset class");
+    if (type == nullptr) return faults.Add("type", "unknown data asset type " + log::Quoted(typeName));
+    if (!type->IsDataAsset()) return faults.Add("type", log::Quoted(typeName) + " is not a data asset class");
     std::unique_ptr<Object> created = type->Create();
     auto* asset = dynamic_cast<DataAsset*>(created.get());
     if (asset == nullptr)
-        return faults.Add("type", "\"" + typeName + "\" cannot be created (an abstract class)");
+        return faults.Add("type", log::Quoted(typeName) + " cannot be created (an abstract class)");
     asset->SetName(fs::path(f.resourcePath).filename().string());
     ResourceCacheAccess::SetPath(*asset, f.resourcePath);
     // Published before its references resolve, so that assets may refer to one another in a cycle.
@@ -202,6 +234,8 @@ void LoadAsset(CachedFile& f, FaultList& faults) {
     AuthoredReader reader(faults, false);
     if (const auto it = doc.find("fields"); it != doc.end())
         reader.ReadFields(*it, *type, *asset, "[" + typeName + "]");
+    f.state = FileState::Resolving;
+    reader.SetOwner(*asset);
     reader.ResolvePending();
     if (faults.Empty()) asset->OnLoaded();
 }
@@ -222,15 +256,20 @@ void LoadTemplate(CachedFile& f, FaultList& faults) {
     made->SetName(fs::path(f.resourcePath).filename().string());
     ResourceCacheAccess::SetPath(*made, f.resourcePath);
     // Published before references resolve: a template may refer to itself (to spawn copies).
+    reader.SetOwner(*made);
     f.object = std::move(made);
+    f.state = FileState::Resolving;
     reader.ResolvePending();
 }
+
+void FinishOutermostLoad(Cache& c);
 
 Object* LoadFile(Cache& c, CachedFile& f) {
     switch (f.state) {
         case FileState::Loaded:
-        case FileState::Loading:
+        case FileState::Resolving:
             return f.object.get();
+        case FileState::Building:
         case FileState::Failed:
             return nullptr;
         case FileState::Unread:
@@ -245,9 +284,12 @@ Object* LoadFile(Cache& c, CachedFile& f) {
                    std::to_string(kMaxLoadDepth) + " levels deep");
         return nullptr;
     }
-    f.state = FileState::Loading;
+    f.state = FileState::Building;
     c.loading.push_back(&f);
-    if (kind == Resources::kAssets) {
+    std::string outside;
+    if (!resources_internal::InsideContentFolder(f.file, outside)) {
+        faults.Add("", outside);
+    } else if (kind == Resources::kAssets) {
         LoadAsset(f, faults);
     } else if (kind == Resources::kTemplates) {
         LoadTemplate(f, faults);
@@ -266,10 +308,51 @@ Object* LoadFile(Cache& c, CachedFile& f) {
         f.object.reset();
         for (const std::string& line : f.faults)
             log::Error(line);
-        return nullptr;
+    } else {
+        f.state = FileState::Loaded;
     }
-    f.state = FileState::Loaded;
-    return f.object.get();
+    if (c.loading.empty() && !c.finishing) FinishOutermostLoad(c);
+    return f.state == FileState::Loaded ? f.object.get() : nullptr;
+}
+
+// Sets the references that waited for files being built, then copies again, in the order they
+// were made, every nested template copied during the load, so that each copy holds its source's
+// final values (a copy made before its source's references were set would keep them missing).
+void FinishOutermostLoad(Cache& c) {
+    c.finishing = true;
+    while (!c.postponed.empty()) {
+        std::vector<PostponedRef> batch = std::move(c.postponed);
+        c.postponed.clear();
+        for (const PostponedRef& p : batch) {
+            if (p.owner.Get() == nullptr) continue;
+            std::string error;
+            bool becauseBad = false;
+            Object* o = resources_internal::LoadForReference(p.path, p.type->accepts, error, becauseBad);
+            if (o != nullptr) {
+                p.type->setRef(p.address, o);
+                continue;
+            }
+            const std::string line = p.file + ": " + p.where + ": expected " + DescribeValueType(*p.type) +
+                                     ", got " + log::Quoted(p.path) + ": " + error;
+            log::Error(line);
+            // Kept with the file that holds it, so that the content check reports it too.
+            for (const auto& f : c.files) {
+                if (f->object.get() != p.owner.Get()) continue;
+                f->faults.push_back(line);
+                if (!becauseBad) f->ownFaults.push_back(line);
+            }
+        }
+    }
+    if (c.copiedEarly) {
+        for (size_t i = 0; i < c.copies.size(); ++i) {
+            const SceneObject* source = c.copies[i].source.Get();
+            SceneObject* copy = c.copies[i].copy.Get();
+            if (source != nullptr && copy != nullptr) CopyFieldValues(*source, *copy);
+        }
+    }
+    c.copies.clear();
+    c.copiedEarly = false;
+    c.finishing = false;
 }
 
 }  // namespace
@@ -290,7 +373,8 @@ void Resources::Clear() {
     c.files.clear();
     c.byPath.clear();
     c.texts.clear();
-    c.indexed = false;
+    c.postponed.clear();
+    c.copies.clear();
     files.clear();
 }
 
@@ -323,13 +407,9 @@ std::vector<Object*> Resources::LoadAllMatching(std::string_view folder, Matcher
         log::Error("Resources.LoadAll: " + error);
         return out;
     }
-    EnsureIndex(c);
-    const std::string prefix = normal.empty() ? std::string() : normal + "/";
-    // A snapshot: loading one file may add files to the index (references to unlisted paths).
     std::vector<CachedFile*> matching;
-    for (const auto& f : c.files) {
-        if (!prefix.empty() && f->resourcePath.compare(0, prefix.size(), prefix) != 0) continue;
-        if ((KindOf(c, f->extension) & kinds) != 0) matching.push_back(f.get());
+    for (CachedFile* f : ListFolder(c, normal)) {
+        if ((KindOf(c, f->extension) & kinds) != 0) matching.push_back(f);
     }
     for (CachedFile* f : matching) {
         if (Object* o = LoadFile(c, *f)) {
@@ -362,7 +442,8 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
         std::string text;
-        if (ReadFileLimited(file, kMaxAuthoredFileBytes, text, error)) {
+        if (resources_internal::InsideContentFolder(file, error) &&
+            ReadFileLimited(file, kMaxAuthoredFileBytes, text, error)) {
             found = std::move(text);
         } else {
             log::Error(resources_internal::DisplayName("resources/" + normal + ext) + ": " + error);
@@ -388,7 +469,62 @@ std::string DisplayName(std::string_view relativeToContent) {
     std::string name = root.filename().string();
     if (name.empty()) name = root.parent_path().filename().string();
     if (name.empty()) name = "content";
-    return name + "/" + std::string(relativeToContent);
+    return AuthoredName(name + "/" + std::string(relativeToContent));
+}
+
+bool InsideContentFolder(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(file, ec);
+    const fs::path root = ec ? fs::path() : fs::canonical(Resources::ContentRoot(), ec);
+    if (ec) {
+        error = "cannot read the file (" + ec.message() + ")";
+        return false;
+    }
+    const fs::path inside = real.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") {
+        error = "a symbolic link to " + log::Quoted(real.string()) + ", outside the content folder (refused)";
+        return false;
+    }
+    return true;
+}
+
+void PreloadForNesting(std::string_view path) {
+    Cache& c = TheCache();
+    std::string normal, error;
+    // Past the depth limit the build says why, once, when it nests the template itself.
+    if (c.loading.size() >= kMaxLoadDepth || !NormalisePath(path, false, normal, error)) return;
+    if (const auto* files = FilesAt(c, normal)) {
+        for (CachedFile* f : *files) {
+            if (f->extension == ".prefab" && f->state == FileState::Unread) LoadFile(c, *f);
+        }
+    }
+}
+
+void NoteNestedCopy(const ObjectTemplate& source, SceneObject& copy) {
+    Cache& c = TheCache();
+    if (!c.loading.empty() || c.finishing)
+        c.copies.push_back({Ref<SceneObject>(&source.Root()), Ref<SceneObject>(&copy)});
+}
+
+bool ShouldPostpone(std::string_view path) {
+    Cache& c = TheCache();
+    if (!AnyBuilding(c)) return false;
+    std::string normal, error;
+    if (!NormalisePath(path, false, normal, error)) return false;
+    const auto* files = FilesAt(c, normal);
+    if (files == nullptr) return false;
+    return std::none_of(files->begin(), files->end(), [](const CachedFile* f) {
+        return f->state == FileState::Loaded || f->state == FileState::Resolving;
+    });
+}
+
+void PostponeReference(Object* owner, void* address, const ValueType& type, std::string path,
+                       std::string file, std::string where) {
+    Cache& c = TheCache();
+    c.postponed.push_back(
+        {Ref<Object>(owner), address, &type, std::move(path), std::move(file), std::move(where)});
+    // Copies of the file made before the reference is set are copied again at the end.
+    c.copiedEarly = true;
 }
 
 Object* LoadForReference(std::string_view path, const std::function<bool(const Object*)>& accepts,
@@ -406,7 +542,7 @@ Object* LoadForReference(std::string_view path, const std::function<bool(const O
             if (KindOf(c, f->extension) == 0) continue;
             Object* o = LoadFile(c, *f);
             if (o == nullptr) {
-                (f->state == FileState::Loading ? building : bad) = true;
+                (f->state == FileState::Building ? building : bad) = true;
                 continue;
             }
             if (Object* m = MatchReference(o, accepts)) return m;
@@ -438,25 +574,29 @@ const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error, 
         }
     }
     if (file == nullptr) {
-        error = "no template \"" + normal + "\" (resources/" + normal + ".prefab)";
+        error = "no template " + log::Quoted(normal) + " (resources/" + AuthoredName(normal) + ".prefab)";
         return nullptr;
     }
-    if (file->state == FileState::Loading) {
-        // It is on the load stack: building it led back to it.
+    if (file->state == FileState::Building) {
+        // Building it led back to it. While a file is being built only nesting loads others
+        // (references wait, see ShouldPostpone), so every step of this chain is a nesting.
         std::string chain;
         bool on = false;
         for (const CachedFile* f : c.loading) {
             on = on || f == file;
-            if (on) chain += f->resourcePath + " -> ";
+            if (on) chain += AuthoredName(f->resourcePath) + " -> ";
         }
-        error = "the template \"" + normal + "\" nests itself: " + chain + normal;
+        error = "the template " + log::Quoted(normal) + " nests itself: " + chain + AuthoredName(normal);
         return nullptr;
     }
+    // Built, its references still being set (it refers to a file that nests it): copied now and
+    // again once the outermost load has set everything.
+    if (file->state == FileState::Resolving) c.copiedEarly = true;
     Object* o = LoadFile(c, *file);
     if (o == nullptr) {
         becauseBad = file->state == FileState::Failed;
         error = file->state == FileState::Failed
-                    ? "the nested template \"" + normal + "\" is bad (see its own faults)"
+                    ? "the nested template " + log::Quoted(normal) + " is bad (see its own faults)"
                     : "templates nest more than " + std::to_string(kMaxLoadDepth) + " levels deep";
         return nullptr;
     }
@@ -465,12 +605,11 @@ const ObjectTemplate* LoadForNesting(std::string_view path, std::string& error, 
 
 std::vector<std::string> LoadEveryAuthoredFile(size_t& count) {
     Cache& c = TheCache();
-    EnsureIndex(c);
     std::vector<std::string> faults;
     count = 0;
     std::vector<CachedFile*> authored;
-    for (const auto& f : c.files) {
-        if (f->extension == ".asset" || f->extension == ".prefab") authored.push_back(f.get());
+    for (CachedFile* f : ListFolder(c, "")) {
+        if (f->extension == ".asset" || f->extension == ".prefab") authored.push_back(f);
     }
     for (CachedFile* f : authored)
         LoadFile(c, *f);

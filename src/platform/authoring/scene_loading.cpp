@@ -132,19 +132,18 @@ bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObjec
                    FaultList& faults) {
     roots.clear();
     if (!ValidSceneName(name)) {
-        faults.Add("",
-                   "\"" + std::string(name) + "\" is not a scene name (a file stem of the scenes folder)");
+        faults.Add("", log::Quoted(name) + " is not a scene name (a file stem of the scenes folder)");
         return false;
     }
     const fs::path file = SceneFile(name);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        faults.Add("", "no scene named \"" + std::string(name) + "\"");
+        faults.Add("", "no scene named " + log::Quoted(name));
         return false;
     }
     json doc;
     std::string error;
-    if (!ReadAuthoredJson(file, doc, error)) {
+    if (!resources_internal::InsideContentFolder(file, error) || !ReadAuthoredJson(file, doc, error)) {
         faults.Add("", error);
         return false;
     }
@@ -155,7 +154,7 @@ bool ReadSceneFile(std::string_view name, std::vector<std::unique_ptr<SceneObjec
     }
     for (const auto& item : doc.items()) {
         if (item.key() != "roots")
-            faults.Add("", "unknown key \"" + item.key() + "\" at the top of the file");
+            faults.Add("", "unknown key " + log::Quoted(item.key()) + " at the top of the file");
     }
     AuthoredReader reader(faults, true);
     for (const json& node : *rootsIt) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/quaternion.h"
 #include "platform/core/transform.h"
@@ -66,6 +66,10 @@ GW_REFLECT(platform::Collider2D, "Collider2D", platform::Component)
     .Field("offset", &platform::Collider2D::offset)
     .Field("isTrigger", &platform::Collider2D::isTrigger);
 GW_REFLECT(platform::BoxCollider2D, "BoxCollider2D", platform::Collider2D)
-    .Field("size", &platform::BoxCollider2D::size);
+    .Field("size", &platform::BoxCollider2D::size)
+    .Check("size", "no side below 0",
+           [](const platform::BoxCollider2D& b) { return b.size.x >= 0.0f && b.size.y >= 0.0f; });
 GW_REFLECT(platform::CircleCollider2D, "CircleCollider2D", platform::Collider2D)
-    .Field("radius", &platform::CircleCollider2D::radius);
+    .Field("radius", &platform::CircleCollider2D::radius)
+    .Check("radius", "a radius of at least 0",
+           [](const platform::CircleCollider2D& c) { return c.radius >= 0.0f; });

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/quaternion.h"
 #include "platform/core/transform.h"
@@ -138,6 +138,11 @@ GW_REFLECT(platform::Collider3D, "Collider3D", platform::Component)
     .Field("center", &platform::Collider3D::center)
     .Field("isTrigger", &platform::Collider3D::isTrigger);
 GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D)
-    .Field("size", &platform::BoxCollider3D::size);
+    .Field("size", &platform::BoxCollider3D::size)
+    .Check("size", "no side below 0", [](const platform::BoxCollider3D& b) {
+        return b.size.x >= 0.0f && b.size.y >= 0.0f && b.size.z >= 0.0f;
+    });
 GW_REFLECT(platform::SphereCollider3D, "SphereCollider3D", platform::Collider3D)
-    .Field("radius", &platform::SphereCollider3D::radius);
+    .Field("radius", &platform::SphereCollider3D::radius)
+    .Check("radius", "a radius of at least 0",
+           [](const platform::SphereCollider3D& s) { return s.radius >= 0.0f; });

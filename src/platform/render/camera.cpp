@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/authoring/reflection.h"
+#include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -149,10 +149,22 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
 
 }  // namespace platform
 
+// A view needs a known projection, a real opening and a depth range in front of it.
 GW_REFLECT(platform::Camera, "Camera", platform::Component)
     .Field("projection", &platform::Camera::projection)
+    .Check("projection", "Perspective (0) or Orthographic (1)",
+           [](const platform::Camera& c) {
+               return c.projection == platform::Camera::Projection::Perspective ||
+                      c.projection == platform::Camera::Projection::Orthographic;
+           })
     .Field("fieldOfView", &platform::Camera::fieldOfView)
+    .Check("fieldOfView", "an angle above 0 and below 180 degrees",
+           [](const platform::Camera& c) { return c.fieldOfView > 0.0f && c.fieldOfView < 180.0f; })
     .Field("orthographicSize", &platform::Camera::orthographicSize)
+    .Check("orthographicSize", "a size above 0",
+           [](const platform::Camera& c) { return c.orthographicSize > 0.0f; })
     .Field("nearClipPlane", &platform::Camera::nearClipPlane)
     .Field("farClipPlane", &platform::Camera::farClipPlane)
+    .Check("nearClipPlane", "a distance nearer than farClipPlane",
+           [](const platform::Camera& c) { return c.nearClipPlane < c.farClipPlane; })
     .Field("isMain", &platform::Camera::isMain);

@@ -48,6 +48,7 @@ using namespace authoring_test;
 
 GW_REFLECT(authoring_test::Stats, "Test.Stats")
     .Field("hp", &Stats::hp)
+    .Check("hp", "hit points of at least 0", [](const Stats& s) { return s.hp >= 0; })
     .Field("speed", &Stats::speed)
     .Field("tags", &Stats::tags);
 

@@ -60,7 +60,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", "{\n  \"roots\": [\n    {\"name\": \"Root\",, }\n  ]\n}");
          },
-         "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: syntax error", true},
+         "content/scenes/Bedroom.scene: invalid JSON at line 3, column 21: expected a key in double quotes"},
         {"wrong field type",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "children": [
@@ -80,7 +80,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
              c.Write("scenes/Bedroom.scene",
                      R"({"roots": [{"name": "Root", "components": [{"type": "Test.Nope"}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type \"Test.Nope\""},
+         "content/scenes/Bedroom.scene: Root/[Test.Nope]: unknown component type 'Test.Nope'"},
         {"unknown field",
          [](const TempContent& c) {
              c.Write("resources/Odd.prefab",
@@ -101,13 +101,13 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          },
          "content/resources/Lost.asset: [Test.TestAsset].next: expected a reference to Test.TestAsset (local "
          "id, "
-         "resource path or null), got \"Nowhere\": no resource has that path"},
+         "resource path or null), got 'Nowhere': no resource has that path"},
         {"event call to a missing method",
          [](const TempContent& c) {
              c.Write("scenes/Bedroom.scene", R"({"roots": [{"id": 1, "name": "Root", "components": [
                  {"type": "Test.Gadget", "fields": {"onFire": [{"target": 1, "method": "Explode"}]}}]}]})");
          },
-         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method \"Explode\" on "
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].method: no method 'Explode' on "
          "SceneObject"},
         {"event call with the wrong argument",
          [](const TempContent& c) {
@@ -115,10 +115,10 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
                  {"id": 2, "type": "Test.Gadget", "fields": {"onFire": [{"target": 2, "method": "Add", "arg": "x"}]}}]}]})");
          },
          "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected an int for "
-         "Test.Gadget.Add, got \"x\""},
+         "Test.Gadget.Add, got 'x'"},
         {"template that nests itself",
          [](const TempContent& c) { c.Write("resources/Loop.prefab", R"({"root": {"template": "Loop"}})"); },
-         "content/resources/Loop.prefab: Loop.template: the template \"Loop\" nests itself: Loop -> Loop"},
+         "content/resources/Loop.prefab: Loop.template: the template 'Loop' nests itself: Loop -> Loop"},
         {"templates that nest each other",
          [](const TempContent& c) {
              c.Write("resources/A.prefab", R"({"root": {"name": "A", "children": [{"template": "B"}]}})");
@@ -126,7 +126,7 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
              // A scene using them is refused too, without a line of its own.
              c.Write("scenes/Uses.scene", R"({"roots": [{"template": "A"}]})");
          },
-         "content/resources/B.prefab: B/<A>.template: the template \"A\" nests itself: A -> B -> A"},
+         "content/resources/B.prefab: B/<A>.template: the template 'A' nests itself: A -> B -> A"},
         {"nested 100,000 levels deep",
          [](const TempContent& c) {
              c.Write("resources/Deep.asset", std::string(100000, '[') + std::string(100000, ']'));
@@ -140,8 +140,64 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
                  out << block;
          },
          "content/scenes/Huge.scene: the file is 52428800 bytes, over the limit of 16777216"},
+        {"a float beyond the float range",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.prefab",
+                     R"({"root": {"components": [{"type": "Test.Gadget", "fields": {"ratio": 1e39}}]}})");
+         },
+         "content/resources/Odd.prefab: Odd/[Test.Gadget].ratio: expected a number from -3.40282e+38 to "
+         "3.40282e+38, got 1e+39"},
+        {"a vector element beyond the float range",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.prefab", R"({"root": {"transform": {"position": [0, -1e300, 0]}}})");
+         },
+         "content/resources/Odd.prefab: Odd.transform.position[1]: expected a number from -3.40282e+38 to "
+         "3.40282e+38, got -1e+300"},
+        {"a number beyond any range",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.asset",
+                     "{\"type\": \"Test.TestAsset\",\n \"fields\": {\"value\": 1e999}}");
+         },
+         "content/resources/Odd.asset: invalid JSON at line 2, column 26: the number '1e999' is too large"},
+        {"a float event argument beyond the float range",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene", R"({"roots": [{"name": "Root", "components": [
+                 {"id": 2, "type": "Test.Gadget", "fields": {"onFire": [{"target": 2, "method": "Scale", "arg": 1e40}]}}]}]})");
+         },
+         "content/scenes/Bedroom.scene: Root/[Test.Gadget].onFire[0].arg: expected a float for "
+         "Test.Gadget.Scale, got 1e+40"},
+        {"a value its registration refuses",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.prefab", R"({"root": {"components": [
+                 {"type": "Test.Gadget", "fields": {"team": [{"hp": 1}, {"hp": -5}]}}]}})");
+         },
+         "content/resources/Odd.prefab: Odd/[Test.Gadget].team[1].hp: expected hit points of at least 0, got "
+         "-5"},
+        {"a key that holds a line break",
+         [](const TempContent& c) {
+             c.Write("resources/Odd.asset",
+                     R"({"type": "Test.TestAsset", "fields": {"\ncontent ok: 3 files": 1}})");
+         },
+         "content/resources/Odd.asset: [Test.TestAsset].'\\ncontent ok: 3 files': no such field in "
+         "Test.TestAsset"},
+        {"names and values that hold control characters or run long",
+         [](const TempContent& c) {
+             c.Write("scenes/Bedroom.scene",
+                     "{\"roots\": [{\"name\": \"Bad\\u0007Name\", \"components\": "
+                     "[{\"type\": \"Test.Gadget\", \"fields\": {\"count\": \"" +
+                         std::string(200, 'x') + "\\r\"}}]}]}");
+         },
+         "content/scenes/Bedroom.scene: 'Bad\\x07Name'/[Test.Gadget].count: expected an int, got '" +
+             std::string(40, 'x') + "'..."},
+        {"a symbolic link that leads out of the content folder",
+         [](const TempContent& c) {
+             const auto outside = c.Root().parent_path() / "Outside.asset";
+             std::ofstream(outside) << R"({"type": "Test.TestAsset"})";
+             std::filesystem::create_symlink(outside, c.Root() / "resources" / "Leak.asset");
+         },
+         "content/resources/Leak.asset: a symbolic link to '", true},
         {"not an authored file at all", [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
-         "content/resources/Empty.asset: invalid JSON at line 1, column 1", true},
+         "content/resources/Empty.asset: invalid JSON at line 1, column 1: the file is empty"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,10 +222,17 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
     }
 }
 
-TEST_F(ContentCheck, AFolderThatIsNotThereIsOneLine) {
-    const std::vector<std::string> faults = CheckContent(content.Root() / "missing");
+TEST_F(ContentCheck, AFolderThatIsNotThereOrHoldsNoContentIsOneLine) {
+    std::vector<std::string> faults = CheckContent(content.Root() / "missing");
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("not a content folder"), std::string::npos);
+
+    content.Write("resources/readme.txt", "not authored content");
+    size_t files = 1;
+    faults = CheckContent(content.Root(), &files);
+    EXPECT_EQ(files, 0u);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find(content.Root().string() + "': no content"), std::string::npos) << faults[0];
 }
 
 TEST_F(ContentCheck, AFileWithManyFaultsReportsEachThenSumsUpTheRest) {

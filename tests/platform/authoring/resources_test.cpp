@@ -125,7 +125,7 @@ TEST_F(ResourcesTest, ABadFileIsRefusedOnceAndTheRestKeepsLoading) {
     EXPECT_EQ(PathsOf(Resources::LoadAll<TestAsset>()), std::vector<std::string>{"Good"});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(
-                  "content/resources/Bad.asset: [Test.TestAsset].value: expected an int, got \"seven\""),
+                  "content/resources/Bad.asset: [Test.TestAsset].value: expected an int, got 'seven'"),
               std::string::npos)
         << log.Lines()[0];
     EXPECT_EQ(Resources::Load("Bad"), nullptr);

@@ -160,10 +160,9 @@ TEST_F(SceneLoadingTest, AMissingOrBadSceneMakesNoSceneAndSaysWhy) {
     EXPECT_EQ(missing->GetScene(), nullptr);
     EXPECT_EQ(SceneLoading::LoadScene("Bad"), nullptr);
     EXPECT_EQ(Engine::Get().Scenes().LoadedSceneCount(), 0u);
-    EXPECT_EQ(log.Lines(),
-              (std::vector<std::string>{
-                  "content/scenes/Nowhere.scene: no scene named \"Nowhere\"",
-                  "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got \"x\""}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "content/scenes/Nowhere.scene: no scene named 'Nowhere'",
+                               "content/scenes/Bad.scene: R/[Test.Gadget].count: expected an int, got 'x'"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -100,6 +104,44 @@ TEST_F(Cameras, ScreenSizeIsSettableAndRefusesEmptySizes) {
     EXPECT_EQ(Camera::ScreenWidth(), 800);
     Engine::Get().Reset();
     EXPECT_EQ(Camera::ScreenWidth(), 1280) << "a world reset restores the default";
+}
+
+// The fault lines of a template node holding one camera with `fields`.
+std::vector<std::string> ReadCamera(const std::string& fields) {
+    nlohmann::json node;
+    std::string error;
+    EXPECT_TRUE(platform::ParseAuthoredJson(
+        R"({"name": "Eye", "components": [{"type": "Camera", "fields": )" + fields + "}]}", node, error))
+        << error;
+    platform::FaultList faults("Eye.prefab");
+    platform::AuthoredReader reader(faults, true);
+    const auto root = reader.BuildRoot(node);
+    reader.ResolvePending();
+    return faults.Lines();
+}
+
+TEST_F(Cameras, AuthoredSettingsTheViewCannotUseAreRefusedNamingTheField) {
+    EXPECT_TRUE(ReadCamera(R"({"projection": 1, "orthographicSize": 2, "nearClipPlane": 0.1})").empty());
+    const struct {
+        const char* fields;
+        const char* line;
+    } cases[] = {
+        {R"({"projection": 2})",
+         "Eye.prefab: Eye/[Camera].projection: expected Perspective (0) or Orthographic (1), got 2"},
+        {R"({"orthographicSize": -1})",
+         "Eye.prefab: Eye/[Camera].orthographicSize: expected a size above 0, got -1.0"},
+        {R"({"orthographicSize": 0})",
+         "Eye.prefab: Eye/[Camera].orthographicSize: expected a size above 0, got 0.0"},
+        {R"({"fieldOfView": 180})",
+         "Eye.prefab: Eye/[Camera].fieldOfView: expected an angle above 0 and below 180 degrees, got 180.0"},
+        {R"({"nearClipPlane": 2000})",
+         "Eye.prefab: Eye/[Camera].nearClipPlane: expected a distance nearer than farClipPlane, got 2000.0"},
+        {R"({"nearClipPlane": 5, "farClipPlane": 5})",
+         "Eye.prefab: Eye/[Camera].nearClipPlane: expected a distance nearer than farClipPlane, got 5.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadCamera(c.fields), std::vector<std::string>{c.line}) << c.fields;
+    }
 }
 
 }  // namespace
