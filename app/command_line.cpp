@@ -2,9 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/core/log.h"
-#include "product.h"
-
 #include <charconv>
 #include <iostream>
 #include <limits>
@@ -12,6 +9,9 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/core/log.h"
+#include "product.h"
 
 namespace gloamward::app {
 namespace {
@@ -162,7 +162,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption screenshotEvery{"--screenshot-every", {}};
     ValueOption content{"--content", {}};
 
-    std::vector<std::string_view> flags;
+    std::vector<std::string_view> flags = {"--help"};
     auto addFlag = [&](const char* name, bool& field, const char* description) {
         app.add_flag(name, field, description);
         flags.push_back(name);

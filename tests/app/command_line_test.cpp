@@ -148,6 +148,7 @@ TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo)
         {{"--headless=true"}, "--headless takes no value"},
         {{"--offline=false"}, "--offline takes no value"},
         {{"--check-content="}, "--check-content takes no value"},
+        {{"--help=1"}, "--help takes no value"},
         {{"--frames", "1", "--autoplay=1"}, "--autoplay takes no value"},
         // What was given is quoted with its control characters escaped and long text cut.
         {{"--bogus\x1b[31m"}, "unknown option '--bogus\\x1b[31m'"},
