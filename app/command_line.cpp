@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/log.h"
+#include "product.h"
+
 namespace gloamward::app {
 namespace {
 
-constexpr const char* kProgram = "gloamward";
+using platform::log::Quoted;
 
 // A command line that cannot be run; `message` is the line printed after "gloamward: ".
 struct UsageError {
@@ -43,8 +46,6 @@ std::optional<std::string> GivenText(const ValueOption& value) {
     if (value.text.empty()) throw UsageError{std::string(value.name) + " needs a value"};
     return value.text;
 }
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 template <typename Number>
 Number ToWholeNumber(const ValueOption& value, const std::string& text) {
@@ -120,32 +121,32 @@ std::string DescribeExtra(const std::vector<std::string>& extras) {
     return "unexpected argument " + Quoted(extra);
 }
 
-// CLI11's own message of an error, reworded where ours is clearer, always on one line.
-std::string DescribeParseError(const CLI::ParseError& error) {
-    std::string message = error.what();
-    static constexpr std::string_view kFlagOverride = " was given a disallowed flag override";
-    if (message.size() > kFlagOverride.size() && message.ends_with(kFlagOverride)) {
-        return "--" + message.substr(0, message.size() - kFlagOverride.size()) + " takes no value";
+// Flags take no value: "--headless=1" is refused whatever follows the '=', before CLI11 sees it
+// (CLI11 itself lets "--headless=true" through as a spelling of the flag). Arguments after "--"
+// are plain.
+void RefuseFlagValues(int argc, const char* const* argv, const std::vector<std::string_view>& flags) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return;
+        for (const std::string_view name : flags) {
+            if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+                throw UsageError{std::string(name) + " takes no value"};
+            }
+        }
     }
-    for (char& c : message) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    while (!message.empty() && message.back() == ' ')
-        message.pop_back();
-    return message;
 }
 
 }  // namespace
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLine commandLine;
-    CLI::App app{
-        "Gloamward: a memory game for young children. Tap the hiding places two at a time and "
-        "find the pairs of ghosts.",
-        kProgram};
-    app.footer(
-        "Preferences and downloads are kept in $XDG_DATA_HOME/gloamward (~/.local/share/gloamward "
-        "when XDG_DATA_HOME is not set) unless --data-dir names another folder.");
+    CLI::App app{std::string(kProductName) +
+                     ": a memory game for young children. Tap the hiding places two at a time and "
+                     "find the pairs of ghosts.",
+                 kProgramName};
+    app.footer(std::string("Preferences and downloads are kept in $XDG_DATA_HOME/") + kProgramName +
+               " (~/.local/share/" + kProgramName +
+               " when XDG_DATA_HOME is not set) unless --data-dir names another folder.");
     app.set_help_flag("-h,--help", "Print this list of options and exit");
     // Unknown arguments are collected and reported below in one line of our own.
     app.allow_extras();
@@ -161,32 +162,36 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption screenshotEvery{"--screenshot-every", {}};
     ValueOption content{"--content", {}};
 
-    app.add_flag("--headless", commandLine.headless, "Draw off-screen, without a window")
-        ->disable_flag_override();
+    std::vector<std::string_view> flags = {"--help"};
+    auto addFlag = [&](const char* name, bool& field, const char* description) {
+        app.add_flag(name, field, description);
+        flags.push_back(name);
+    };
+
+    addFlag("--headless", commandLine.headless, "Draw off-screen, without a window");
     AddValueOption(app, frames, "N", "Quit after N frames (0, the default: run until the game quits)");
     AddValueOption(app, seed, "S", "Seed of the random choices, 0 to 4294967295 (default: picked at start)");
     AddValueOption(app, lang, "CODE",
                    "Language of the texts, such as en, fr or zh-Hant (default: the system's)");
     AddValueOption(app, dataDir, "DIR", "Folder for preferences and downloads");
     AddValueOption(app, scene, "NAME", "Scene to open first (default: the game's first scene)");
-    app.add_flag("--offline", commandLine.offline, "Never use the network")->disable_flag_override();
+    addFlag("--offline", commandLine.offline, "Never use the network");
     AddValueOption(app, screenshotDir, "DIR",
                    "Save the last frame, or every Nth with --screenshot-every, as PNG in DIR");
     AddValueOption(app, screenshotEvery, "N", "With --screenshot-dir: save every Nth frame");
-    app.add_flag("--autoplay", commandLine.autoplay,
-                 "Let a bot play through the menu and every level, then quit with a summary")
-        ->disable_flag_override();
+    addFlag("--autoplay", commandLine.autoplay,
+            "Let a bot play through the menu and every level, then quit with a summary");
     AddValueOption(app, content, "DIR", "Content folder to use instead of the built-in one");
-    app.add_flag("--check-content", commandLine.checkContent, "Load all content, report problems and exit")
-        ->disable_flag_override();
+    addFlag("--check-content", commandLine.checkContent, "Load all content, report problems and exit");
 
-    static constexpr const char* kNoArguments[] = {kProgram, nullptr};
+    static constexpr const char* kNoArguments[] = {kProgramName, nullptr};
     if (argc < 1 || argv == nullptr) {
         argc = 1;
         argv = kNoArguments;
     }
 
     try {
+        RefuseFlagValues(argc, argv, flags);
         app.parse(argc, argv);
         const std::vector<std::string> extras = app.remaining();
         if (!extras.empty()) {
@@ -223,13 +228,18 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& error) {
-        err << kProgram << ": " << DescribeParseError(error) << '\n';
-        return {std::nullopt, kUsageExitCode};
+        // Not expected past the checks above; CLI11's text may span lines, so it is quoted.
+        return {std::nullopt,
+                ReportUsageError(err, "the command line cannot be read: " + Quoted(error.what()))};
     } catch (const UsageError& error) {
-        err << kProgram << ": " << error.message << '\n';
-        return {std::nullopt, kUsageExitCode};
+        return {std::nullopt, ReportUsageError(err, error.message)};
     }
     return {std::move(commandLine), 0};
+}
+
+int ReportUsageError(std::ostream& err, std::string_view message) {
+    err << kProgramName << ": " << message << '\n';
+    return kUsageExitCode;
 }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace gloamward::app {
 
@@ -36,10 +37,17 @@ struct CommandLineResult {
 
 // Reads argv (argv[0] is the program and is skipped). --help writes the option list to `out`; a
 // command line that cannot be run writes exactly one line naming the culprit to `err`, such as
-// "gloamward: unknown option '--bogus'", and gives kUsageExitCode. Nothing else is written.
+// "gloamward: unknown option '--bogus'", and gives kUsageExitCode. Nothing else is written. What
+// only the game can answer (is there such a scene, can the data folder be used) is checked at
+// start-up (start_up.h), in the same form.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // The same, writing to standard output and standard error.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+// Writes the one line of a command line that cannot be run, "gloamward: <message>", and answers
+// kUsageExitCode. Every argument quoted in `message` goes through platform::log::Quoted, so that no
+// argument can break the line or reach the terminal raw.
+int ReportUsageError(std::ostream& err, std::string_view message);
 
 }  // namespace gloamward::app

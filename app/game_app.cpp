@@ -1,8 +1,9 @@
 // The main loop of gloamward. Read this first:
-//   1. set the world up from the command line (content folder, seed, clock, device facts);
+//   1. start up (start_up.h): the product's names and content folder, the command line checked
+//      against the game, then seed, clock, device facts and preferences;
 //   2. load the first scene;
 //   3. run frames until the game quits, the frame budget is spent, or the user interrupts;
-//   4. quit: OnQuit hooks, then everything is destroyed.
+//   4. quit: OnQuit hooks, unsaved preferences saved, then everything is destroyed.
 // The order of the steps inside one frame is written in platform/engine.h.
 
 #include "game_app.h"
@@ -10,9 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
+#include <iostream>
 #include <random>
-#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -25,6 +25,9 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/device/device.h"
+#include "platform/device/preferences_store.h"
+#include "product.h"
+#include "start_up.h"
 
 namespace gloamward::app {
 namespace {
@@ -36,34 +39,6 @@ void OnInterrupt(int) { g_interrupted = true; }
 uint32_t PickSeed(const CommandLine& options) {
     if (options.seed) return *options.seed;
     return std::random_device{}();
-}
-
-// Tells the device what the command line says. False (with one line on stderr) when it cannot.
-bool ConfigureDevice(const CommandLine& options, bool headless) {
-    platform::DeviceSetup setup;
-    if (!options.lang.empty()) {
-        setup.language = platform::ParseLanguageCode(options.lang);
-        if (!setup.language) {
-            fmt::print(stderr, "gloamward: --lang: '{}' is not a language the game knows\n", options.lang);
-            return false;
-        }
-    }
-    setup.offline = options.offline;
-    setup.headless = headless;
-    if (!options.dataDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.dataDir, error);
-        if (error) {
-            fmt::print(stderr, "gloamward: --data-dir: cannot create '{}': {}\n", options.dataDir.string(),
-                       error.message());
-            return false;
-        }
-        setup.dataDirectory = options.dataDir;
-    } else if (auto folder = platform::DefaultDataDirectory()) {
-        setup.dataDirectory = *folder;
-    }
-    platform::GetDevice().Configure(setup);
-    return true;
 }
 
 // `--check-content`: every authored file, one line per fault; exit 0 when all is well.
@@ -82,9 +57,8 @@ int CheckContent() {
     return 0;
 }
 
-// The scene the run starts in: `--scene`, or the first authored one. Answers 0, or the exit code
-// after one line on stderr: 2 when the named scene does not exist (a bad command line), 1 when the
-// scene's file is bad (the log says why).
+// The scene the run starts in: `--scene` (known to exist), or the first authored one. Answers 0,
+// or 1 after one line on stderr when the scene's file is bad (the log says why).
 int LoadFirstScene(const CommandLine& options) {
     std::string name = options.scene;
     if (name.empty()) {
@@ -95,37 +69,20 @@ int LoadFirstScene(const CommandLine& options) {
             return 0;
         }
         name = scenes.front();
-    } else if (!platform::SceneLoading::SceneExists(name)) {
-        fmt::print(stderr, "gloamward: --scene: no scene named '{}'\n", name);
-        return kUsageExitCode;
     }
     if (platform::SceneLoading::LoadScene(name) == nullptr) {
-        fmt::print(stderr, "gloamward: scene '{}' could not be loaded (see the log)\n", name);
+        fmt::print(stderr, "{}: scene {} could not be loaded (see the log)\n", kProgramName,
+                   platform::log::Quoted(name));
         return 1;
     }
     return 0;
 }
 
-// The content folder when --content names none: the source tree's for a build that runs where it
-// was built, else the installed one beside the executable (<prefix>/share/gloamward/content).
-std::filesystem::path DefaultContentDir() {
-    const std::filesystem::path built = GLOAMWARD_CONTENT_DIR;
-    std::error_code error;
-    if (std::filesystem::is_directory(built, error)) return built;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            exe.parent_path().parent_path() / "share" / "gloamward" / "content";
-        if (std::filesystem::is_directory(installed, error)) return installed;
-    }
-    return built;
-}
-
 }  // namespace
 
 int RunGame(const CommandLine& options) {
-    platform::Resources::SetContentRoot(options.contentDir.empty() ? DefaultContentDir()
-                                                                   : options.contentDir);
+    TellTheEngineTheProduct(options);
+    if (const int failed = CheckAgainstTheGame(options, std::cerr); failed != 0) return failed;
     if (options.checkContent) return CheckContent();
 
     platform::Engine& engine = platform::Engine::Get();
@@ -138,7 +95,7 @@ int RunGame(const CommandLine& options) {
     // No window backend yet: every run draws nothing and runs off-screen.
     const bool headless = true;
     if (!options.headless) platform::log::Info("No display backend available; running headless");
-    if (!ConfigureDevice(options, headless)) return kUsageExitCode;
+    SetUpDeviceAndPreferences(options, headless);
     if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
     if (!options.screenshotDir.empty()) platform::log::Warning("--screenshot-dir: nothing is drawn yet");
 
@@ -167,6 +124,11 @@ int RunGame(const CommandLine& options) {
     }
 
     engine.Quit();
+    // What the game changed and did not save yet; a store without a data folder has nowhere to.
+    if (platform::PreferencesStore& preferences = platform::GetPreferencesStore();
+        !preferences.FilePath().empty()) {
+        preferences.Save();
+    }
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));
     return 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -144,7 +145,18 @@ TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo)
         {{"--screenshot-dir", "s", "--screenshot-every", "0"},
          "--screenshot-every: '0' is not a positive whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--autoplay=1"}, "--autoplay takes no value"},
+        {{"--headless=true"}, "--headless takes no value"},
+        {{"--offline=false"}, "--offline takes no value"},
+        {{"--check-content="}, "--check-content takes no value"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"--frames", "1", "--autoplay=1"}, "--autoplay takes no value"},
+        // What was given is quoted with its control characters escaped and long text cut.
+        {{"--bogus\x1b[31m"}, "unknown option '--bogus\\x1b[31m'"},
+        {{"--frames", "1\n2"}, "--frames: '1\\n2' is not a whole number"},
+        {{"--lang", "e\x1b]0;pwned\x07"},
+         "--lang: 'e\\x1b]0;pwned\\x07' is not a language code (like en, fr or zh-Hant)"},
+        {{"--scene", "back\\slash\r"}, "--scene: 'back\\\\slash\\r' is not a scene name"},
+        {{std::string(300, 'x')}, "unexpected argument '" + std::string(120, 'x') + "'..."},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Joined(test.args));
@@ -169,6 +181,36 @@ TEST(CommandLineTest, HelpListsEveryOptionAndWins) {
               "--screenshot-dir", "--screenshot-every", "--autoplay", "--content", "--check-content"}) {
             EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
         }
+    }
+}
+
+// Mistakes that only the game can tell (no such language, no such scene, a data folder that
+// cannot be used) are found before the run logs anything: the usage line is all it prints.
+TEST(CommandLineTest, ExecutableRefusesWhatTheGameCannotRunWithOneLineAndExitCodeTwo) {
+    const std::string underAFile = kThisFile + "/data";
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--lang", "xx"}, "--lang: 'xx' is not a language the game knows"},
+        {{"--scene", "Attic99"}, "--scene: no scene named 'Attic99'"},
+        {{"--scene", std::string(200, 'a')}, "--scene: no scene named '" + std::string(120, 'a') + "'..."},
+        {{"--data-dir", underAFile},
+         "--data-dir: '" + underAFile + "' cannot be used: it cannot be created: Not a directory"},
+        {{"--data-dir", "/proc"}, "--data-dir: '/proc' cannot be used: files cannot be made in it: "},
+        {{"--bogus\x1b[31m"}, "unknown option '--bogus\\x1b[31m'"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Joined(test.args));
+        std::vector<std::string> args = {"--headless", "--frames", "1"};
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const ProcessOutput run = RunGloamward(args);
+        EXPECT_EQ(run.exitCode, kUsageExitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("gloamward: " + test.line, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
     }
 }
 

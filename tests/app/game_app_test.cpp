@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "command_line.h"
 #include "run_gloamward.h"
@@ -62,6 +63,51 @@ TEST_F(GameApp, ABrokenFirstSceneStopsTheRunWithALineNamingIt) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("unknown component type 'Nope.Thing'"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("gloamward: scene 'Bedroom' could not be loaded"), std::string::npos) << run.err;
+}
+
+// The preferences are opened on the data folder at start-up: a corrupt file is found and kept
+// aside before the first frame; a good one is read and left as it is.
+TEST_F(GameApp, OpensThePreferencesOnTheDataFolderAtStartUp) {
+    fs::create_directories(DataDir());
+    const fs::path preferences = fs::path(DataDir()) / "preferences.json";
+    { std::ofstream(preferences) << "{\"version\": 1, \"values\": "; }
+    const ProcessOutput corrupt = RunGloamward({"--headless", "--frames", "3", "--data-dir", DataDir()});
+    EXPECT_EQ(corrupt.exitCode, 0) << corrupt.err;
+    EXPECT_NE(corrupt.err.find("kept aside as"), std::string::npos) << corrupt.err;
+    EXPECT_LT(corrupt.err.find("kept aside as"), corrupt.err.find("Ran 3 frames")) << corrupt.err;
+    EXPECT_FALSE(fs::exists(preferences));
+
+    const std::string good = "{\"version\": 1, \"values\": {\"shown\": {\"int\": 1}}}";
+    { std::ofstream(preferences) << good; }
+    const ProcessOutput run = RunGloamward({"--headless", "--frames", "3", "--data-dir", DataDir()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Preferences"), std::string::npos) << run.err;
+    std::stringstream kept;
+    kept << std::ifstream(preferences).rdbuf();
+    EXPECT_EQ(kept.str(), good);
+}
+
+// Without --data-dir the folder is <XDG_DATA_HOME>/gloamward, made when missing; when it cannot
+// be, one line names it and says why, and the game runs on without saving.
+TEST_F(GameApp, TheDefaultDataFolderIsMadeOrOneLineSaysWhyItCannotBe) {
+    const ProcessOutput made = RunGloamward({"--headless", "--frames", "3"}, {"XDG_DATA_HOME=" + DataDir()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(fs::is_directory(fs::path(DataDir()) / "gloamward"));
+    EXPECT_EQ(made.err.find("Data folder"), std::string::npos) << made.err;
+
+    const fs::path blocked = root_ / "blocked";
+    fs::create_directories(blocked);
+    { std::ofstream(blocked / "gloamward") << "a file in the folder's place"; }
+    const ProcessOutput run =
+        RunGloamward({"--headless", "--frames", "3"}, {"XDG_DATA_HOME=" + blocked.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string line = "Data folder '" + (blocked / "gloamward").string() +
+                             "' cannot be used: something other than a folder is in its place; nothing is "
+                             "saved this run";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Data folder"), run.err.rfind("Data folder")) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find("Preferences"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Ran 3 frames"), std::string::npos) << run.err;
 }
 
 TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -51,12 +52,29 @@ class CaptureFile {
     int fd_;
 };
 
-inline ProcessOutput RunGloamward(const std::vector<std::string>& args) {
+// Runs it with `args`, in this process's environment with `environment` ("NAME=value" each) laid
+// over it.
+inline ProcessOutput RunGloamward(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment = {}) {
     const std::string binary = GLOAMWARD_BINARY;
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view inherited = *entry;
+        bool replaced = false;
+        for (const std::string& given : environment) {
+            const std::string_view name = std::string_view(given).substr(0, given.find('=') + 1);
+            replaced = replaced || inherited.starts_with(name);
+        }
+        if (!replaced) envp.push_back(*entry);
+    }
+    for (const std::string& given : environment)
+        envp.push_back(const_cast<char*>(given.c_str()));
+    envp.push_back(nullptr);
 
     CaptureFile out;
     CaptureFile err;
@@ -68,7 +86,7 @@ inline ProcessOutput RunGloamward(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
     posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
     pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawnError = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
 
     ProcessOutput output;

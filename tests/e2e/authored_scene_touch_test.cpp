@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/touch_event_manager.h"
+#include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
@@ -23,7 +24,10 @@ using platform::Input;
 
 class AuthoredSceneTouch : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
+    void SetUp() override {
+        platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
+        Engine::Get().Reset();
+    }
     void TearDown() override { Engine::Get().Reset(); }
 };
 

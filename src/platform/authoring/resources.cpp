@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 
@@ -60,7 +61,7 @@ struct NestedCopy {
 };
 
 struct Cache {
-    fs::path contentRoot = GLOAMWARD_CONTENT_DIR;
+    fs::path contentRoot;  // empty until the app names its content folder
     std::vector<std::unique_ptr<CachedFile>> files;  // every file met so far, sorted by FileOrder
     std::unordered_map<std::string, std::vector<CachedFile*>> byPath;
     std::map<std::string, std::optional<std::string>> texts;
@@ -364,7 +365,15 @@ void Resources::SetContentRoot(const std::filesystem::path& contentDir) {
     TheCache().contentRoot = contentDir;
 }
 
-const std::filesystem::path& Resources::ContentRoot() { return TheCache().contentRoot; }
+const std::filesystem::path& Resources::ContentRoot() {
+    const fs::path& root = TheCache().contentRoot;
+    // An empty root would quietly read content from the working folder instead.
+    if (root.empty()) {
+        throw std::logic_error(
+            "Resources: no content folder was set; the app names it at start-up with SetContentRoot");
+    }
+    return root;
+}
 
 void Resources::Clear() {
     Cache& c = TheCache();

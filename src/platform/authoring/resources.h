@@ -37,8 +37,9 @@ namespace platform {
 
 class Resources {
   public:
-    // The content folder (which holds resources/ and scenes/). Defaults to GLOAMWARD_CONTENT_DIR;
-    // the app's --content option changes it. Changing it clears the cache.
+    // The content folder (which holds resources/ and scenes/). The engine has none of its own: the
+    // app sets it at start-up (its built-in content, or --content), and tests set their own.
+    // Changing it clears the cache. ContentRoot throws std::logic_error while it was never set.
     static void SetContentRoot(const std::filesystem::path& contentDir);
     static const std::filesystem::path& ContentRoot();
     static std::filesystem::path ResourceRoot() { return ContentRoot() / "resources"; }

@@ -37,7 +37,8 @@ void AppendEscaped(std::string& out, char c) {
 // The message with its control characters escaped; most messages have none and pass as they are.
 std::string_view OneLine(std::string_view message, std::string& storage) {
     bool clean = true;
-    for (char c : message) clean = clean && !IsControl(c);
+    for (char c : message)
+        clean = clean && !IsControl(c);
     if (clean) return message;
     storage.clear();
     for (char c : message) {
@@ -81,17 +82,18 @@ class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
 
 namespace {
 
-spdlog::logger& Logger() {
+std::shared_ptr<spdlog::logger>& LoggerSlot() {
     static std::shared_ptr<spdlog::logger> logger = [] {
         auto made = std::make_shared<spdlog::logger>(
-            "gloamward",
-            spdlog::sinks_init_list{std::make_shared<CaptureSink>(), std::make_shared<ConsoleSink>()});
+            "", spdlog::sinks_init_list{std::make_shared<CaptureSink>(), std::make_shared<ConsoleSink>()});
         made->set_level(spdlog::level::info);
         made->flush_on(spdlog::level::warn);
         return made;
     }();
-    return *logger;
+    return logger;
 }
+
+spdlog::logger& Logger() { return *LoggerSlot(); }
 
 }  // namespace
 
@@ -132,6 +134,12 @@ std::string Quoted(std::string_view text, size_t limit) {
     }
     out += cut ? "'..." : "'";
     return out;
+}
+
+void SetProgramName(std::string_view name) {
+    // A logger's name is fixed when it is made: the renamed one shares the sinks and levels.
+    std::shared_ptr<spdlog::logger>& logger = LoggerSlot();
+    logger = logger->clone(std::string(name));
 }
 
 void Info(std::string_view message) { Write(Level::Info, message); }

@@ -26,6 +26,10 @@ void Write(Level level, std::string_view message);
 // (at a character boundary) and marked with "...".
 std::string Quoted(std::string_view text, size_t limit = 120);
 
+// Names the logger after the program the engine runs in; the app calls it once at start-up, before
+// any other thread logs. The engine itself names no program: until then the logger has no name.
+void SetProgramName(std::string_view name);
+
 // While a Capture lives, every line logged is also appended to it. With `silence` (the default)
 // the lines are not printed. Captures nest; the innermost one receives the lines.
 class Capture {

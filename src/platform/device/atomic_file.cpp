@@ -61,6 +61,56 @@ bool StillNamed(int fd, const std::filesystem::path& path) {
     return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
+// A plain file of its own: not a fifo or a device, and no second name (a hard link) through which
+// the truncation and the writes would reach another file.
+bool IsPlainFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+// The file that a write to `target` replaces: `target` itself, or, when it is a symbolic link, the
+// file at the end of its chain of links (so the links stay and keep naming it).
+bool FollowLinks(const std::filesystem::path& target, std::filesystem::path& file, std::string& error) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows in one path
+    std::filesystem::path path = target;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::error_code code;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, code))) {
+            file = path;
+            return true;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(path, code);
+        if (code) {
+            error = fmt::format("could not read the link '{}': {}", path.string(), code.message());
+            return false;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = fmt::format("'{}' is a chain of more than {} symbolic links", target.string(), kMaxLinks);
+    return false;
+}
+
+// Something left at the temporary's name that is not a plain file (a link, a folder, a fifo, a
+// second name of another file) would fail every write or be written through; it is taken out of
+// the way. A name that is only a link goes (nothing is lost with it); a folder, with whatever it
+// holds, is kept aside.
+bool ClearBlockingTemporary(const std::filesystem::path& temporary, std::string& error) {
+    struct stat info {};
+    if (::lstat(temporary.c_str(), &info) != 0) return true;  // nothing there, or open says why
+    if (S_ISREG(info.st_mode) && info.st_nlink == 1) return true;
+    if (S_ISDIR(info.st_mode)) {
+        if (!KeepFileAside(temporary, "blocking", error).empty()) return true;
+        // Another writer may have moved it first.
+        return ::lstat(temporary.c_str(), &info) != 0 && errno == ENOENT;
+    }
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        error = fmt::format("could not remove '{}', which is in the way: {}", temporary.string(),
+                            ErrnoText(errno));
+        return false;
+    }
+    return true;
+}
+
 bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     const std::filesystem::path name = folder.empty() ? std::filesystem::path(".") : folder;
     FileDescriptor dir(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -103,18 +153,27 @@ std::filesystem::path AtomicWriteTemporaryPath(const std::filesystem::path& targ
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error) {
-    const std::filesystem::path temporary = AtomicWriteTemporaryPath(target);
-    for (;;) {
-        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (!file.Valid()) {
+    std::filesystem::path file;
+    if (!FollowLinks(target, file, error)) return false;
+    const std::filesystem::path temporary = AtomicWriteTemporaryPath(file);
+    // Each round either writes or clears one thing found at the temporary's name; only something
+    // that keeps reappearing there runs out the rounds.
+    constexpr int kMaxRounds = 100;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (!ClearBlockingTemporary(temporary, error)) return false;
+        // O_NONBLOCK: a fifo that appeared since the check must not hang the save.
+        FileDescriptor handle(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+        if (!handle.Valid()) {
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO) continue;  // cleared next round
             error = fmt::format("could not create '{}': {}", temporary.string(), ErrnoText(errno));
             return false;
         }
-        if (!LockExclusive(file.Get())) {
+        if (!LockExclusive(handle.Get())) {
             error = fmt::format("could not lock '{}': {}", temporary.string(), ErrnoText(errno));
             return false;
         }
-        if (!StillNamed(file.Get(), temporary)) continue;  // lost a race with another writer
+        if (!StillNamed(handle.Get(), temporary) || !IsPlainFile(handle.Get())) continue;
 
         // From here on this writer owns the temporary until it is renamed or removed.
         auto fail = [&](std::string_view step) {
@@ -122,22 +181,25 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
             ::unlink(temporary.c_str());
             return false;
         };
-        if (::ftruncate(file.Get(), 0) != 0) return fail("truncate");
-        if (!WriteAll(file.Get(), contents)) return fail("write");
-        if (::fsync(file.Get()) != 0) return fail("sync");
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            error = fmt::format("could not rename '{}' to '{}': {}", temporary.string(), target.string(),
+        if (::ftruncate(handle.Get(), 0) != 0) return fail("truncate");
+        if (!WriteAll(handle.Get(), contents)) return fail("write");
+        if (::fsync(handle.Get()) != 0) return fail("sync");
+        if (::rename(temporary.c_str(), file.c_str()) != 0) {
+            error = fmt::format("could not rename '{}' to '{}': {}", temporary.string(), file.string(),
                                 ErrnoText(errno));
             ::unlink(temporary.c_str());
             return false;
         }
-        if (!SyncFolder(target.parent_path(), error)) {
+        if (!SyncFolder(file.parent_path(), error)) {
             error =
-                fmt::format("'{}' was replaced but may not survive a power loss: {}", target.string(), error);
+                fmt::format("'{}' was replaced but may not survive a power loss: {}", file.string(), error);
             return false;
         }
         return true;
     }
+    error = fmt::format("could not write '{}': something other than a plain file keeps appearing there",
+                        temporary.string());
+    return false;
 }
 
 std::filesystem::path KeepFileAside(const std::filesystem::path& file, std::string_view label,

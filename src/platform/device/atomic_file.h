@@ -7,7 +7,12 @@
 // empty or partial file. It writes `<target>.tmp` in the same folder, fsyncs it, renames it over
 // the target and fsyncs the folder. The temporary name is fixed, so a temporary left by a killed
 // writer is reused (truncated) by the next write instead of accumulating; an advisory lock on it
-// keeps two writers of the same target (two threads or two processes) from interleaving.
+// keeps two writers of the same target (two threads or two processes) from interleaving. Anything
+// else found at the temporary's name never blocks a write: a symbolic link, a fifo or a second name
+// of another file is removed (the name only), a folder is kept aside (KeepFileAside, "blocking").
+//
+// A target that is a symbolic link is written through: the file at the end of its links is
+// replaced (its temporary beside it) and the links stay as they were.
 
 #include <filesystem>
 #include <string>

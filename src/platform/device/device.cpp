@@ -212,7 +212,12 @@ SystemLanguage LanguageFromEnvironment(const LocaleEnvironment& environment) {
     return SystemLanguage::Unknown;
 }
 
-std::optional<std::filesystem::path> DefaultDataDirectory() {
+std::optional<std::filesystem::path> DefaultDataDirectory(std::string_view folderName, std::string& problem) {
+    if (folderName.empty() || folderName == "." || folderName == ".." ||
+        folderName.find('/') != std::string_view::npos) {
+        problem = fmt::format("{} is not a folder name", log::Quoted(folderName));
+        return std::nullopt;
+    }
     std::filesystem::path base;
     if (const std::string xdg = EnvironmentValue("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') {
         base = xdg;
@@ -224,24 +229,49 @@ std::optional<std::filesystem::path> DefaultDataDirectory() {
             }
         }
         if (home.empty()) {
-            log::Error("Data folder: neither XDG_DATA_HOME nor HOME is set and the user has no home folder");
+            problem = "neither XDG_DATA_HOME nor HOME is set and the user has no home folder";
             return std::nullopt;
         }
         base = std::filesystem::path(home) / ".local" / "share";
     }
-    std::filesystem::path folder = base / "gloamward";
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        log::Error(fmt::format("Data folder: could not create '{}': {}", folder.string(), code.message()));
-        return std::nullopt;
+    return base / folderName;
+}
+
+bool PrepareDataDirectory(const std::filesystem::path& folder, std::string& problem) {
+    if (folder.empty()) {
+        problem = "no folder was named";
+        return false;
     }
-    return folder;
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(folder, code);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        problem = "something other than a folder is in its place";
+        return false;
+    }
+    if (!std::filesystem::exists(status)) {
+        std::filesystem::create_directories(folder, code);
+        if (code) {
+            problem = fmt::format("it cannot be created: {}", code.message());
+            return false;
+        }
+    }
+    // Permission bits do not answer this (root ignores them; a read-only mount does not show in
+    // them): make a file and take it away again.
+    std::string probe = (folder / ".write-check-XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) {
+        problem = fmt::format("files cannot be made in it: {}", std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 Device::~Device() { ReapFinishedOpeners(); }
 
 void Device::Configure(const DeviceSetup& setup, const LocaleEnvironment& environment) {
+    productName_ = setup.productName;
     language_ = setup.language.value_or(LanguageFromEnvironment(environment));
     offline_ = setup.offline;
     headless_ = setup.headless;
@@ -263,13 +293,7 @@ bool Device::OpenUrl(std::string_view url) {
         refusal = "it starts with '-'";
     }
     if (refusal != nullptr) {
-        // Control characters are shown escaped so the log line stays one line.
-        std::string shown;
-        for (char c : url) {
-            const auto byte = static_cast<unsigned char>(c);
-            shown += byte < 0x20 || byte == 0x7f ? fmt::format("\\x{:02x}", byte) : std::string(1, c);
-        }
-        log::Warning(fmt::format("Open URL refused, {}: \"{}\"", refusal, shown));
+        log::Warning(fmt::format("Open URL refused, {}: {}", refusal, log::Quoted(url)));
         return false;
     }
 
@@ -321,6 +345,7 @@ void Device::ReapFinishedOpeners() {
 
 void Device::Reset() {
     ReapFinishedOpeners();
+    productName_.clear();
     language_ = SystemLanguage::Unknown;
     offline_ = false;
     headless_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Device services: the facts the app learns once at start-up from the command line and the
-// environment (system language, product name, network reachability, the persistent data folder),
-// and the few requests the game makes of the device (open a URL, quit, vibrate).
+// environment (system language, the product's name, network reachability, the persistent data
+// folder), and the few requests the game makes of the device (open a URL, quit, vibrate).
 //
 // The app configures the process-wide `GetDevice()` once before the first frame; game code only
 // reads it and makes requests. Main thread only. No call here blocks or logs per frame.
@@ -97,22 +97,29 @@ SystemLanguage LanguageFromEnvironment(const LocaleEnvironment& environment);
 // How the internet can be reached. A desktop reports the local network when online.
 enum class InternetReachability { NotReachable, ViaMobileData, ViaLocalNetwork };
 
-// `$XDG_DATA_HOME/gloamward`, or `$HOME/.local/share/gloamward` when XDG_DATA_HOME is unset, empty or
-// relative. The folder is created (with its parents) if missing. Nothing, with the reason logged,
-// when it cannot be created.
-std::optional<std::filesystem::path> DefaultDataDirectory();
+// The product's data folder in the user's data home: `$XDG_DATA_HOME/<folderName>`, or
+// `$HOME/.local/share/<folderName>` when XDG_DATA_HOME is unset, empty or relative. The app names
+// the folder (the engine knows no product). Nothing is created here. Nothing, with `problem` saying
+// why, when there is no user data home or `folderName` is not one plain folder name.
+std::optional<std::filesystem::path> DefaultDataDirectory(std::string_view folderName, std::string& problem);
+
+// Makes `folder` ready to hold persistent data: creates it (with its parents) when missing and
+// checks that files can be made in it. False, with `problem` saying why ("something other than a
+// folder is in its place", "it cannot be created: ...", "files cannot be made in it: ..."), when it
+// cannot be used. Blocks on disk I/O: start-up only.
+bool PrepareDataDirectory(const std::filesystem::path& folder, std::string& problem);
 
 // What the app tells the device at start-up, from its command line.
 struct DeviceSetup {
+    std::string productName;                 // the product's name as people see it
     std::optional<SystemLanguage> language;  // --lang (already parsed); nothing: from the environment
     bool offline = false;                    // --offline: the internet is never reachable
     bool headless = false;                   // --headless: URLs are logged, nothing is started
-    std::filesystem::path dataDirectory;     // --data-dir or DefaultDataDirectory()
+    std::filesystem::path dataDirectory;     // a prepared folder; empty: nothing persists this run
 };
 
 class Device {
   public:
-    static constexpr std::string_view kProductName = "Gloamward";
     // The desktop's opener, found on PATH.
     static constexpr const char* kUrlOpener = "xdg-open";
 
@@ -127,13 +134,14 @@ class Device {
                    const LocaleEnvironment& environment = LocaleEnvironment::FromProcess());
 
     SystemLanguage GetSystemLanguage() const { return language_; }
-    std::string_view ProductName() const { return kProductName; }
+    // As the app named it; empty until configured.
+    std::string_view ProductName() const { return productName_; }
     InternetReachability GetInternetReachability() const;
     bool IsInternetReachable() const {
         return GetInternetReachability() != InternetReachability::NotReachable;
     }
     bool IsHeadless() const { return headless_; }
-    // The persistent data folder; empty until configured.
+    // The persistent data folder; empty until configured, and when no usable folder was found.
     const std::filesystem::path& DataDirectory() const { return dataDirectory_; }
 
     // Asks the desktop to open `url` (a web page, a store page, a "mailto:" link). Refuses, logs
@@ -160,6 +168,7 @@ class Device {
     void Reset();
 
   private:
+    std::string productName_;
     SystemLanguage language_ = SystemLanguage::Unknown;
     bool offline_ = false;
     bool headless_ = false;

@@ -203,7 +203,10 @@ bool PreferencesStore::Open(const std::filesystem::path& dataDirectory) {
 
 bool PreferencesStore::Save() {
     if (filePath_.empty()) {
-        log::Error("Preferences: cannot save, the store was not opened on a data folder");
+        if (!unboundReported_) {
+            log::Error("Preferences: cannot save, the store was not opened on a data folder");
+            unboundReported_ = true;
+        }
         return false;
     }
     if (saveBlocked_) {

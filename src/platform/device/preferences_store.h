@@ -18,6 +18,10 @@
 // "preferences.json.corrupt-<UTC timestamp>", logs one line naming that file and what was wrong,
 // and the store starts empty. Should even the rename fail, saving stays disabled for this store.
 //
+// A preferences file that is a symbolic link is read and written through: Save replaces the file
+// the link names and the link stays (a corrupt one is kept aside by moving the link, so the file it
+// names is left as it was).
+//
 // Main thread only.
 
 #include <cstdint>
@@ -36,7 +40,8 @@ class PreferencesStore {
     // A larger file is treated as corrupt rather than read into memory.
     static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
-    // A store not bound to a folder: values live in memory and Save fails until Open.
+    // A store not bound to a folder: values live in memory and Save fails until Open (a run with
+    // no usable data folder keeps it so; only its first failed Save is logged).
     PreferencesStore() = default;
     // Same as default construction followed by Open(dataDirectory).
     explicit PreferencesStore(const std::filesystem::path& dataDirectory);
@@ -78,6 +83,8 @@ class PreferencesStore {
     bool dirty_ = false;
     // Set when a corrupt file could not be moved aside, so that Save never replaces it.
     bool saveBlocked_ = false;
+    // A store without a folder says so once, not at every save point of the run.
+    bool unboundReported_ = false;
 };
 
 // The process-wide store that game code reads and writes. The app opens it on the data folder at

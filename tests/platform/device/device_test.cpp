@@ -186,7 +186,17 @@ TEST_F(DeviceTest, ConfigureTakesTheLanguageFromLangOverTheEnvironment) {
     ScopedVariable messages("LC_MESSAGES", "nl_NL.UTF-8");
     device.Configure(DeviceSetup{});
     EXPECT_EQ(device.GetSystemLanguage(), L::Dutch);
-    EXPECT_EQ(device.ProductName(), "Gloamward");
+}
+
+TEST_F(DeviceTest, TheProductNameIsTheOneTheAppGives) {
+    Device& device = GetDevice();
+    EXPECT_EQ(device.ProductName(), "");
+    DeviceSetup setup;
+    setup.productName = "Some Product";
+    device.Configure(setup);
+    EXPECT_EQ(device.ProductName(), "Some Product");
+    ResetDevice();
+    EXPECT_EQ(device.ProductName(), "");
 }
 
 TEST_F(DeviceTest, OfflineMakesTheInternetUnreachable) {
@@ -203,9 +213,9 @@ TEST_F(DeviceTest, HeadlessOpenUrlLogsAndRecordsWithoutStartingAnything) {
     Device& device = GetDevice();
     device.Configure(MakeSetup(true));
     log::Capture capture;
-    EXPECT_TRUE(device.OpenUrl("mailto:help@example.org?subject=Bug%20Gloamward"));
+    EXPECT_TRUE(device.OpenUrl("mailto:help@example.org?subject=Bug%20Product"));
     EXPECT_TRUE(device.OpenUrl("https://example.org/app"));
-    EXPECT_TRUE(capture.Contains("Open URL: mailto:help@example.org?subject=Bug%20Gloamward"));
+    EXPECT_TRUE(capture.Contains("Open URL: mailto:help@example.org?subject=Bug%20Product"));
     ASSERT_EQ(device.OpenedUrls().size(), 2u);
     EXPECT_EQ(device.OpenedUrls()[1], "https://example.org/app");
     EXPECT_TRUE(NoChildren());
@@ -293,27 +303,56 @@ TEST_F(DeviceTest, QuitAndVibrationRequestsAreKeptUntilReset) {
     EXPECT_FALSE(device.IsHeadless());
 }
 
-TEST_F(DeviceTest, DefaultDataDirectoryFollowsXdgDataHomeAndCreatesTheFolder) {
+TEST_F(DeviceTest, DefaultDataDirectoryIsTheNamedFolderInTheUserDataHome) {
     const fs::path home = folder_ / "home";
     ScopedVariable homeVariable("HOME", home.c_str());
+    std::string problem;
     {
         const fs::path xdg = folder_ / "xdg";
         ScopedVariable xdgVariable("XDG_DATA_HOME", xdg.c_str());
-        EXPECT_EQ(DefaultDataDirectory(), xdg / "gloamward");
-        EXPECT_TRUE(fs::is_directory(xdg / "gloamward"));
+        EXPECT_EQ(DefaultDataDirectory("some-product", problem), xdg / "some-product");
     }
     for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/path"}) {
         ScopedVariable xdgVariable("XDG_DATA_HOME", unusable);
-        EXPECT_EQ(DefaultDataDirectory(), home / ".local" / "share" / "gloamward");
+        EXPECT_EQ(DefaultDataDirectory("some-product", problem), home / ".local" / "share" / "some-product");
     }
-    EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / "gloamward"));
+    EXPECT_FALSE(fs::exists(home)) << "naming the folder creates nothing";
 
-    // A file in the way: the folder cannot be made, and the app is told why.
-    std::ofstream(folder_ / "blocked");
-    ScopedVariable xdgVariable("XDG_DATA_HOME", (folder_ / "blocked").c_str());
-    log::Capture capture;
-    EXPECT_EQ(DefaultDataDirectory(), std::nullopt);
-    EXPECT_TRUE(capture.Contains("could not create"));
+    for (const char* name : {"", ".", "..", "a/b"}) {
+        problem.clear();
+        EXPECT_EQ(DefaultDataDirectory(name, problem), std::nullopt) << name;
+        EXPECT_NE(problem.find("is not a folder name"), std::string::npos) << problem;
+    }
+}
+
+TEST_F(DeviceTest, PrepareDataDirectoryMakesTheFolderOrSaysWhyItCannotBeUsed) {
+    std::ofstream(folder_ / "a file");
+    fs::create_directory(folder_ / "existing");
+    fs::create_directory_symlink(folder_ / "existing", folder_ / "link to a folder");
+    struct Case {
+        fs::path folder;
+        const char* problem;  // empty: usable
+    };
+    const Case cases[] = {
+        {folder_ / "new" / "nested", ""},
+        {folder_ / "existing", ""},
+        {folder_ / "link to a folder", ""},
+        {folder_ / "a file", "something other than a folder is in its place"},
+        {folder_ / "a file" / "below", "it cannot be created: "},
+        {"/proc", "files cannot be made in it: "},  // even for root
+        {"", "no folder was named"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder.string());
+        std::string problem;
+        const bool usable = PrepareDataDirectory(test.folder, problem);
+        EXPECT_EQ(usable, *test.problem == '\0') << problem;
+        EXPECT_EQ(problem.rfind(test.problem, 0), 0u) << problem;
+        if (usable) {
+            EXPECT_TRUE(fs::is_directory(test.folder));
+            EXPECT_TRUE(fs::is_empty(test.folder)) << "the check leaves nothing behind";
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/device/preferences_store.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -222,13 +224,112 @@ TEST_F(PreferencesStoreTest, KeptAsideFilesAreNeverOverwritten) {
     EXPECT_EQ(kept, (std::vector<std::string>{"first bad file", "second bad file", "third bad file"}));
 }
 
-TEST_F(PreferencesStoreTest, SaveReplacesAStaleTemporaryAndLeavesNoneBehind) {
-    WriteBytes(AtomicWriteTemporaryPath(file_), "left by a save that was killed");
+// Whatever a killed save or anything else left at the temporary's name, the next save goes
+// through, and nothing the leftover leads to is changed or lost.
+TEST_F(PreferencesStoreTest, SaveGetsPastAnyLeftoverTemporary) {
+    const fs::path outside = MakeTemporaryFolder(fs::temp_directory_path());
+    ASSERT_FALSE(outside.empty());
+    const fs::path other = outside / "other file";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> leave;
+        std::vector<std::string> left;  // names beside preferences.json afterwards, by prefix
+    };
+    const std::vector<Case> cases = {
+        {"a file left by a killed save", [](const fs::path& tmp) { WriteBytes(tmp, "half a save"); }, {}},
+        {"a link to another file", [&](const fs::path& tmp) { fs::create_symlink(other, tmp); }, {}},
+        {"a link to nowhere", [&](const fs::path& tmp) { fs::create_symlink(outside / "none", tmp); }, {}},
+        {"a second name of another file", [&](const fs::path& tmp) { fs::create_hard_link(other, tmp); }, {}},
+        {"a fifo", [](const fs::path& tmp) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }, {}},
+        {"a folder with a file in it",
+         [](const fs::path& tmp) {
+             fs::create_directory(tmp);
+             WriteBytes(tmp / "keep me", "kept");
+         },
+         {"preferences.json.tmp.blocking-"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        WriteBytes(other, "not ours");
+        test.leave(AtomicWriteTemporaryPath(file_));
+        for (int save = 1; save <= 2; ++save) {
+            PreferencesStore store(folder_);
+            store.SetInt("shown", save);
+            ASSERT_TRUE(store.Save());
+            EXPECT_EQ(PreferencesStore(folder_).GetInt("shown"), save);
+        }
+        std::vector<std::string> names = FileNames(folder_);
+        ASSERT_EQ(names.size(), test.left.size() + 1);
+        EXPECT_EQ(names[0], "preferences.json");
+        for (std::size_t i = 0; i < test.left.size(); ++i) {
+            EXPECT_EQ(names[i + 1].rfind(test.left[i], 0), 0u) << names[i + 1];
+            EXPECT_EQ(ReadBytes(folder_ / names[i + 1] / "keep me"), "kept");
+        }
+        EXPECT_EQ(ReadBytes(other), "not ours");
+        EXPECT_EQ(FileNames(outside), std::vector<std::string>{"other file"});
+    }
+    fs::remove_all(outside);
+}
+
+// A preferences file that is a symbolic link (into a synced folder, say) is read and written
+// through: the file it names gets the new contents and the link stays a link.
+TEST_F(PreferencesStoreTest, APreferencesFileThatIsALinkIsWrittenThrough) {
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directories(elsewhere / "deeper");
+    const fs::path real = elsewhere / "deeper" / "real.json";
+    struct Case {
+        const char* name;
+        std::function<void()> link;
+    };
+    const std::vector<Case> cases = {
+        {"absolute link", [&] { fs::create_symlink(real, file_); }},
+        {"relative link", [&] { fs::create_symlink("elsewhere/deeper/real.json", file_); }},
+        {"a link to a link",
+         [&] {
+             fs::create_symlink("deeper/real.json", elsewhere / "hop");
+             fs::create_symlink(elsewhere / "hop", file_);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove(file_);
+        fs::remove(elsewhere / "hop");
+        {
+            PreferencesStore first(elsewhere / "deeper");
+            first.SetInt("shown", 1);
+            first.SetString("kept", "yes");
+            ASSERT_TRUE(first.Save());
+            fs::rename(elsewhere / "deeper" / PreferencesStore::kFileName, real);
+        }
+        test.link();
+
+        PreferencesStore store;
+        ASSERT_TRUE(store.Open(folder_));
+        EXPECT_EQ(store.GetString("kept"), "yes");
+        store.SetInt("shown", 2);
+        ASSERT_TRUE(store.Save());
+
+        EXPECT_TRUE(fs::is_symlink(file_));
+        EXPECT_EQ(PreferencesStore(folder_).GetInt("shown"), 2);
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(real))["values"]["shown"], nlohmann::json({{"int", 2}}));
+        EXPECT_FALSE(fs::exists(AtomicWriteTemporaryPath(real)));
+        EXPECT_FALSE(fs::exists(AtomicWriteTemporaryPath(file_)));
+    }
+
+    // A loop of links made behind the store's back cannot be written through: the save fails,
+    // says why, and changes nothing.
+    fs::remove(file_);
     PreferencesStore store(folder_);
-    store.SetInt("shown", 1);
-    ASSERT_TRUE(store.Save());
-    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"preferences.json"});
-    EXPECT_EQ(PreferencesStore(folder_).GetInt("shown"), 1);
+    fs::create_symlink(folder_ / "loop", file_);
+    fs::create_symlink(file_, folder_ / "loop");
+    log::Capture capture;
+    store.SetInt("shown", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(capture.Contains("symbolic links")) << capture.Lines().at(0);
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_TRUE(fs::is_symlink(file_));
 }
 
 TEST_F(PreferencesStoreTest, SaveCreatesAMissingDataFolderAndFailsWhenNotOpened) {
@@ -246,12 +347,13 @@ TEST_F(PreferencesStoreTest, SaveCreatesAMissingDataFolderAndFailsWhenNotOpened)
 }
 
 // A save killed at any moment leaves the old file or the new one, whole. A child process saves
-// two alternating contents of a few KB as fast as it can; the parent kills it at a random moment
-// within its first saves and checks the file after each kill. The folder is in memory where there
-// is one: a kill does not lose written pages (only a power loss does, which the syncs are for), and
-// without the waits for the disk the kills land in the writes and renames themselves, quickly.
+// two alternating contents of a few KB as fast as it can and reports when its first save is done;
+// the parent kills it at a random moment after that and checks the file after each kill. A kill
+// that leaves the temporary behind landed inside a save, between making the temporary and renaming
+// it over the file: some must, or the test shows nothing. The folder is on disk on purpose: the
+// sync of the temporary makes that stretch a large part of each save (in a folder in memory it is
+// a few percent, and a run could pass without a single kill inside a save).
 TEST_F(PreferencesStoreTest, KillDuringSaveLeavesTheOldOrTheNewFileWhole) {
-    if (fs::is_directory("/dev/shm")) UseFolder(MakeTemporaryFolder("/dev/shm"));
     // A few long values rather than many short ones: the child's time goes to writing the file
     // rather than to building it, so more kills land inside the writes.
     auto fill = [](PreferencesStore& store, int which) {
@@ -261,13 +363,13 @@ TEST_F(PreferencesStoreTest, KillDuringSaveLeavesTheOldOrTheNewFileWhole) {
         store.SetFloat("volume", 0.25f + static_cast<float>(which) * 0.5f);
     };
     std::string contents[2];
-    std::chrono::steady_clock::duration saveTime{};
+    std::chrono::steady_clock::duration roundTime{};
     for (int which : {1, 0, 1, 0}) {
+        const auto start = std::chrono::steady_clock::now();
         PreferencesStore store(folder_);
         fill(store, which);
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(store.Save());
-        saveTime = std::chrono::steady_clock::now() - start;  // the last, with a warm cache
+        roundTime = std::chrono::steady_clock::now() - start;  // the last, with a warm cache
         contents[which] = ReadBytes(file_);
         // Each content loads back whole, so a file equal to one of them parses.
         PreferencesStore reloaded;
@@ -277,34 +379,39 @@ TEST_F(PreferencesStoreTest, KillDuringSaveLeavesTheOldOrTheNewFileWhole) {
     ASSERT_GT(contents[0].size(), 4000u);
     ASSERT_EQ(contents[0].size(), contents[1].size());  // so a torn write cannot hide in a size check
 
-    // Kill anywhere within the first one and a half saves after the child is ready.
-    const auto windowUs = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 3 / 2).count();
-    std::mt19937 random(12345);
+    // Kill anywhere within the next few rounds of the child's loop.
+    const auto windowUs = std::chrono::duration_cast<std::chrono::microseconds>(roundTime * 3).count();
+    const unsigned seed = std::random_device{}();
+    RecordProperty("seed", static_cast<int>(seed & 0x7fffffff));
+    std::mt19937 random(seed);
     std::uniform_int_distribution<long> delayUs(0, std::max(windowUs, 100L));
-    int unchanged = 0;
-    int replaced = 0;
     int temporaryLeft = 0;
-    constexpr int kKills = 300;
+    constexpr int kKills = 100;
     for (int kill = 0; kill < kKills; ++kill) {
-        const std::string before = ReadBytes(file_);
-        const int first = before == contents[0] ? 1 : 0;  // the child's first save changes the file
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Child: no gtest machinery, no exit handlers; it only ever ends by the kill.
-            PreferencesStore store(folder_);
-            if (::write(ready[1], "r", 1) != 1) ::_exit(2);
-            for (int round = first;; round ^= 1) {
-                fill(store, round);
-                if (!store.Save()) ::_exit(3);
+            // Child: no gtest machinery, no exit handlers; it only ever ends by the kill. Both
+            // contents are built once, so the child's time goes to saving them.
+            PreferencesStore stores[2] = {PreferencesStore(folder_), PreferencesStore(folder_)};
+            fill(stores[0], 0);
+            fill(stores[1], 1);
+            for (int round = kill % 2;; round ^= 1) {
+                stores[round].SetInt("count", 1000 + round);  // unchanged, but to be saved again
+                if (!stores[round].Save()) ::_exit(3);
+                if (saved[1] >= 0) {
+                    if (::write(saved[1], "s", 1) != 1) ::_exit(2);
+                    ::close(saved[1]);
+                    saved[1] = -1;
+                }
             }
         }
-        ::close(ready[1]);
-        char signal = 0;
-        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-        ::close(ready[0]);
+        ::close(saved[1]);
+        char report = 0;
+        ASSERT_EQ(::read(saved[0], &report, 1), 1) << "the child's first save failed";
+        ::close(saved[0]);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
@@ -316,14 +423,10 @@ TEST_F(PreferencesStoreTest, KillDuringSaveLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(now == contents[0] || now == contents[1])
             << "after kill " << kill << " the file holds " << now.size() << " bytes:\n"
             << now;
-        ++(now == before ? unchanged : replaced);
         if (fs::exists(AtomicWriteTemporaryPath(file_))) ++temporaryLeft;
     }
-    // Kills landed both before and after saves completed.
-    EXPECT_GT(unchanged, 0);
-    EXPECT_GT(replaced, 0);
-    RecordProperty("kills_leaving_the_old_file", unchanged);
-    RecordProperty("kills_leaving_a_temporary", temporaryLeft);
+    EXPECT_GT(temporaryLeft, 0) << "no kill landed inside a save";
+    RecordProperty("kills_inside_a_save", temporaryLeft);
 
     // At most the one temporary was ever left, and the next save takes it away.
     for (const auto& name : FileNames(folder_)) {
