@@ -18,7 +18,8 @@
 // A routine belongs to the component it was started on: it is stopped when that component, or its
 // scene object, is destroyed or deactivated, or by `StopRoutine`. Stopping destroys the coroutine
 // frame (locals are destroyed; a nested routine is stopped with it). An exception that escapes a
-// routine is logged and ends it.
+// step or a condition ends that routine only, with a log line naming the owner's class and object
+// path; the frame's other routines go on.
 //
 // Resuming allocates nothing; starting allocates the coroutine frame and one record.
 
@@ -100,16 +101,21 @@ struct Seconds {
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame (after this one) at which `predicate` answers true.
+// Resumes on the first frame (after this one) at which `predicate` answers true. The predicate
+// may stop its own routine, or deactivate or destroy its owner: the routine then ends without
+// resuming. (Until and While have constructors on purpose: GCC 12 destroys the captures of an
+// aggregate awaitable made inside a co_await before the awaiter is done with them.)
 struct Until {
+    explicit Until(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame (after this one) at which `predicate` answers false.
+// Resumes on the first frame (after this one) at which `predicate` answers false; as Until.
 struct While {
+    explicit While(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
