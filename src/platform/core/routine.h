@@ -103,8 +103,14 @@ struct Seconds {
 
 // Resumes on the first frame (after this one) at which `predicate` answers true. The predicate
 // may stop its own routine, or deactivate or destroy its owner: the routine then ends without
-// resuming. (Until and While have constructors on purpose: GCC 12 destroys the captures of an
-// aggregate awaitable made inside a co_await before the awaiter is done with them.)
+// resuming.
+//
+// GCC 12 destroys some temporaries made inside a co_await expression twice: an aggregate
+// awaitable holding a callable, and a lambda that captures a string or a shared_ptr by value.
+// Until and While have constructors for the first; for the second, capture pointers, references
+// or handles, or name the condition before the co_await:
+//   const auto ready = [name] { return Lookup(name) != nullptr; };
+//   co_await platform::Until{ready};
 struct Until {
     explicit Until(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;

@@ -93,6 +93,24 @@ TEST_F(Routines, SecondsUntilAndWhileResumeOnTheRightFrames) {
     Engine::Get().Clock().SetFixedStep(platform::GameClock::kDefaultStep);
 }
 
+// Captures too large for std::function's inline buffer live on the heap with the condition.
+Routine WaitOnNamedGate(std::vector<std::string>& steps, const int& frame, std::string name) {
+    // Named first: see the note on temporaries in routine.h.
+    const auto opened = [&frame, name] { return frame >= 2 && name.size() > 10; };
+    const auto held = [&frame, name] { return frame < 4 && name.size() > 10; };
+    co_await platform::Until{opened};
+    co_await platform::While{held};
+    steps.push_back(name);
+}
+
+TEST_F(Routines, ConditionsKeepTheirCapturesUntilTheyAreDone) {
+    int frame = 0;
+    host->StartRoutine(WaitOnNamedGate(steps, frame, "a gate with a long name"));
+    for (; frame < 5; ++frame)
+        Engine::Get().RunFrame();
+    EXPECT_EQ(steps, std::vector<std::string>{"a gate with a long name"});
+}
+
 Routine Inner(std::vector<std::string>& steps) {
     steps.push_back("inner.first");
     co_await platform::NextFrame{};
