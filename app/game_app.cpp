@@ -99,10 +99,13 @@ int RunGame(const CommandLine& options) {
     if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
     if (!options.screenshotDir.empty()) platform::log::Warning("--screenshot-dir: nothing is drawn yet");
 
-    // Headless runs and runs with a frame budget step the clock by a fixed amount, so that they
-    // are repeatable; an open-ended run follows real time.
-    const bool fixedStep = headless || options.frames > 0;
-    engine.Clock().SetFixedStep(fixedStep ? platform::GameClock::kDefaultStep : 0.0f);
+    // An open-ended run paces itself to the display rate. Shown in a window and paced, the game
+    // follows the wall clock (each frame lasts from its start to the next one's, the pause
+    // included); headless runs and runs with a frame budget step by a fixed amount, so that they
+    // are repeatable.
+    const bool paced = options.frames == 0;
+    const bool realTime = paced && !headless;
+    engine.Clock().SetFixedStep(realTime ? 0.0f : platform::GameClock::kDefaultStep);
     engine.Clock().Reset();
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
 
@@ -118,8 +121,8 @@ int RunGame(const CommandLine& options) {
         const auto started = std::chrono::steady_clock::now();
         engine.RunFrame();
         ++frame;
-        // An open-ended run paces itself to the display rate instead of spinning a core.
-        if (options.frames == 0) std::this_thread::sleep_until(started + frameBudget);
+        // Paced: wait out the rest of the frame's share instead of spinning a core.
+        if (paced) std::this_thread::sleep_until(started + frameBudget);
         device.ReapFinishedOpeners();
     }
 

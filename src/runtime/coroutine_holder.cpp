@@ -41,7 +41,17 @@ void CoroutineHolder::HoldPoolable(const Poolable& action) {
 bool CoroutineHolder::ReleasePoolable(const Poolable& action) {
     auto it = std::find(enumerators.begin(), enumerators.end(), action);
     if (it == enumerators.end()) return false;
+    const size_t index = static_cast<size_t>(it - enumerators.begin());
     enumerators.erase(it);
+    if (polling_) {
+        // Keep the pass on the action it is calling (or, once that one is gone, on the one to
+        // call next).
+        if (index < cursor_) {
+            --cursor_;
+        } else if (index == cursor_) {
+            cursorReleased_ = true;
+        }
+    }
     return true;
 }
 
@@ -55,21 +65,27 @@ platform::Routine CoroutineHolder::BaseCoroutine() {
 }
 
 void CoroutineHolder::Poll() {
-    for (size_t i = 0; i < enumerators.size(); ++i) {
+    polling_ = true;
+    cursor_ = 0;
+    while (cursor_ < enumerators.size()) {
+        cursorReleased_ = false;
         bool keep = false;
         try {
             // The action may register or release actions and so move the list; a delegate call
             // survives its own entry moving (see Delegate::operator()).
-            keep = enumerators[i]();
+            keep = enumerators[cursor_]();
         } catch (...) {
             keep = false;  // swallowed: the offender is dropped, the pass goes on
         }
-        if (!keep) {
-            if (i < enumerators.size())
-                enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(i));
-            --i;  // the entry that moved into this place is called next (wraps to 0 via ++i)
+        if (cursorReleased_) continue;  // it released itself: the next one now stands here
+        if (keep) {
+            ++cursor_;
+        } else if (cursor_ < enumerators.size()) {
+            // The entry at cursor_ is still the one that answered (ReleasePoolable kept it so).
+            enumerators.erase(enumerators.begin() + static_cast<std::ptrdiff_t>(cursor_));
         }
     }
+    polling_ = false;
 }
 
 }  // namespace Orvelle::Tools

@@ -6,7 +6,10 @@
 // The polling pass happens at the frame's routine step (after every component's OnFrame). It walks
 // the list by index and re-reads its length before every call, so actions registered during a
 // pass are called in that same pass, after the others. An action that returns false or throws is
-// removed (the exception is swallowed) and the pass goes on. The pass allocates nothing.
+// removed (the exception is swallowed) and the pass goes on. An action may release itself or any
+// other action during the pass: every action still registered is called once, and the one removed
+// for answering false is always the one that answered. Change `enumerators` only through
+// HoldPoolable and ReleasePoolable. The pass allocates nothing.
 
 #include <vector>
 
@@ -43,6 +46,13 @@ class CoroutineHolder : public MonoSingleton<CoroutineHolder> {
     static void RegisterReset();
 
     static inline bool running = false;
+
+    // The pass in progress: the index of the action being called, and whether that action has
+    // been released during its own call. ReleasePoolable keeps both right, so the pass neither
+    // skips nor repeats an action, and removes the one that answered false, not its neighbour.
+    static inline bool polling_ = false;
+    static inline size_t cursor_ = 0;
+    static inline bool cursorReleased_ = false;
 };
 
 }  // namespace Orvelle::Tools

@@ -1,6 +1,14 @@
+// The one definition of the allocation counter in this test program.
+#define GW_DEFINE_ALLOCATION_COUNTER
+#include "alloc_counter.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -107,6 +115,68 @@ TEST_F(RoutineHost, OnlyTheFirstRegistrationStartsThePollingRoutine) {
     EXPECT_EQ(Engine::Get().Routines().Count(), routines);
 }
 
+// What the second action ("b") of a pass over a, b, c, d does on its first call; later calls
+// return true. Each letter is one action; "e" is registered only by b.
+enum class Answer { True, False, Throw };
+
+struct PassCase {
+    const char* name;
+    const char* releases;    // released by b, in this order
+    const char* registers;   // registered by b
+    Answer answer;           // what b's first call ends with
+    const char* firstPass;   // calls of the pass in which b acts
+    const char* secondPass;  // calls of the next pass
+};
+
+class APassThatChangesTheList : public RoutineHost, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(APassThatChangesTheList, CallsEveryRemainingActionOnceAndRemovesOnlyTheFinishedOnes) {
+    const PassCase& c = GetParam();
+    std::map<char, std::unique_ptr<Action>> actions;
+    std::vector<std::string> log;
+    for (const char name : std::string("abcde"))
+        actions[name] = std::make_unique<Action>(std::string(1, name), &log);
+    Action& b = *actions['b'];
+    b.returnFalseOnCall = c.answer == Answer::False ? 1 : 0;
+    b.throwOnCall = c.answer == Answer::Throw ? 1 : 0;
+    b.duringCall = [&] {
+        if (b.count != 1) return;
+        for (const char* r = c.releases; *r != '\0'; ++r)
+            EXPECT_TRUE(CoroutineHolder::ReleasePoolable(actions[*r]->AsPoolable())) << *r;
+        for (const char* n = c.registers; *n != '\0'; ++n)
+            CoroutineHolder::HoldPoolable(actions[*n]->AsPoolable());
+    };
+    for (const char name : std::string("abcd"))
+        CoroutineHolder::HoldPoolable(actions[name]->AsPoolable());
+    auto calls = [&log] {
+        std::string joined;
+        for (const auto& name : log)
+            joined += name;
+        log.clear();
+        return joined;
+    };
+
+    Engine::Get().RunFrame();
+    EXPECT_EQ(calls(), c.firstPass);
+    Engine::Get().RunFrame();
+    EXPECT_EQ(calls(), c.secondPass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, APassThatChangesTheList,
+    ::testing::Values(
+        PassCase{"ReleasesItselfThenReturnsFalse", "b", "", Answer::False, "abcd", "acd"},
+        PassCase{"ReleasesItselfThenReturnsTrue", "b", "", Answer::True, "abcd", "acd"},
+        PassCase{"ReleasesItselfThenThrows", "b", "", Answer::Throw, "abcd", "acd"},
+        PassCase{"ReleasesAnEarlierAction", "a", "", Answer::True, "abcd", "bcd"},
+        PassCase{"ReleasesAnEarlierActionThenReturnsFalse", "a", "", Answer::False, "abcd", "cd"},
+        PassCase{"ReleasesALaterAction", "c", "", Answer::True, "abd", "abd"},
+        PassCase{"ReleasesALaterActionThenReturnsFalse", "c", "", Answer::False, "abd", "ad"},
+        PassCase{"ReleasesTheNextThenItself", "cb", "", Answer::False, "abd", "ad"},
+        PassCase{"RegistersANewAction", "", "e", Answer::True, "abcde", "abcde"},
+        PassCase{"ReleasesItselfAndRegistersANewAction", "b", "e", Answer::False, "abcde", "acde"}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
 // An action bound to a component that a scene load destroys throws on its next call and is dropped.
 struct PollingComponent : platform::Component {
     int polls = 0;
@@ -135,6 +205,49 @@ TEST_F(RoutineHost, RoutinesHeldOnTheHostSurviveASceneLoad) {
     Engine::Get().Scenes().UnloadAll();
     Engine::Get().RunFrames(2);
     EXPECT_EQ(frames, 3);
+}
+
+TEST_F(RoutineHost, SteadyFramesAllocateNothing) {
+    std::vector<std::unique_ptr<Action>> actions;
+    for (int i = 0; i < 1000; ++i) {
+        actions.push_back(std::make_unique<Action>("polled", &calls));
+        CoroutineHolder::HoldPoolable(actions.back()->AsPoolable());
+    }
+    int frames = 0;
+    int timed = 0;
+    int opened = 0;
+    auto everyFrame = [](int* n) -> platform::Routine {
+        for (;;) {
+            ++*n;
+            co_await platform::NextFrame{};
+        }
+    };
+    auto everyTenth = [](int* n) -> platform::Routine {
+        for (;;) {
+            co_await platform::Seconds{9.5f / 60.0f};
+            ++*n;
+        }
+    };
+    auto gated = [](const int* frame, int* n) -> platform::Routine {
+        for (;;) {
+            co_await platform::Until{[frame] { return *frame % 7 == 0; }};
+            ++*n;
+        }
+    };
+    CoroutineHolder::HoldCoroutine(everyFrame(&frames));
+    CoroutineHolder::HoldCoroutine(everyTenth(&timed));
+    CoroutineHolder::HoldCoroutine(gated(&frames, &opened));
+    Engine::Get().RunFrames(3);
+    calls.clear();
+    calls.reserve(1000 * 100);
+
+    const long before = testing_support::Allocations();
+    Engine::Get().RunFrames(100);
+    EXPECT_EQ(testing_support::Allocations() - before, 0);
+    EXPECT_EQ(calls.size(), 1000u * 100u);
+    EXPECT_EQ(frames, 104);
+    EXPECT_EQ(timed, 10);
+    EXPECT_GE(opened, 14);
 }
 
 }  // namespace

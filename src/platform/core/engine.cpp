@@ -1,7 +1,6 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/core/component.h"
 #include "platform/core/component_lifecycle.h"
@@ -58,7 +57,7 @@ void Engine::RegisterComponent(Component& component) { components_.emplace_back(
 void Engine::QueueFirstFrame(Component& component) { firstFrame_.emplace_back(&component); }
 
 void Engine::RunFrame() {
-    const auto started = std::chrono::steady_clock::now();
+    clock_.BeginFrame();
 
     routines_.SetInFrame(true);
 
@@ -127,8 +126,7 @@ void Engine::RunFrame() {
     }
 
     // 13. the clock
-    const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - started;
-    clock_.Advance(elapsed.count());
+    clock_.Advance();
     routines_.SetInFrame(false);
 }
 
@@ -181,8 +179,7 @@ void Engine::Reset() {
     componentsHaveGaps_ = false;
     quitRequested_ = false;
     quitSent_ = false;
-    clock_.SetTimeScale(1.0f);
-    clock_.Reset();
+    clock_.RestoreDefaults();
     std::erase_if(services_, [](const ServiceEntry& e) {
         return e.service == nullptr || e.lifetime == ServiceLifetime::UntilReset;
     });

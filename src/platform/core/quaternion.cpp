@@ -59,29 +59,35 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Vector3 Quaternion::EulerAngles() const {
     const Quaternion q = Normalized();
-    // Rotation matrix entries needed for the y-x-z decomposition.
-    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);  // row 1, column 2
-    const float sinX = std::clamp(-m12, -1.0f, 1.0f);
-    float ex;
-    float ey;
-    float ez;
-    if (std::fabs(sinX) < 0.99999f) {
-        ex = std::asin(sinX);
-        const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-        const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-        const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-        const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    } else {
-        // Gimbal lock: x is +-90 degrees; put all of the remaining turn into y.
-        ex = sinX > 0 ? std::numbers::pi_v<float> / 2 : -std::numbers::pi_v<float> / 2;
-        const float m01 = 2.0f * (q.x * q.y - q.w * q.z);
-        const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        ey = std::atan2(-m01 * (sinX > 0 ? 1.0f : -1.0f), m00);
-        ez = 0.0f;
+    // Entries (row, column) of R = Ry(yaw) * Rx(pitch) * Rz(roll), with a, b, c for yaw, pitch
+    // and roll: m12 = -sin b, m02 = sin a cos b, m22 = cos a cos b.
+    const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    const float m01 = 2.0f * (q.x * q.y - q.w * q.z);
+    const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    const float m21 = 2.0f * (q.y * q.z + q.w * q.x);
+    const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    const float sinPitch = -m12;
+    // cos b from the yaw column rather than from 1 - sin^2 b: it keeps its precision near +-90
+    // degrees, where asin(sin b) is off by a hundredth of a degree or more.
+    const float cosPitch = std::hypot(m02, m22);
+    const float pitch = std::atan2(sinPitch, cosPitch);
+    if (cosPitch <= 1e-6f) {
+        // Gimbal lock: pitch is +-90 degrees, and yaw and roll turn about the same axis; all of the
+        // turn goes into yaw. At +90, m00 = cos(a - c) and m01 = sin(a - c); at -90, m00 =
+        // cos(a + c) and m01 = -sin(a + c).
+        const float yaw = std::atan2(sinPitch > 0.0f ? m01 : -m01, m00);
+        return {WrapDegrees(pitch * kRadToDeg), WrapDegrees(yaw * kRadToDeg), 0.0f};
     }
-    return {WrapDegrees(ex * kRadToDeg), WrapDegrees(ey * kRadToDeg), WrapDegrees(ez * kRadToDeg)};
+    const float yaw = std::atan2(m02, m22);
+    // Roll from what is left once yaw is undone (cos a * row 0 - sin a * row 2 = [cos c, -sin c,
+    // 0]), not from its own column: near the lock yaw is read from tiny entries, and a roll taken
+    // this way makes up for any error in it, so the three angles still give back this rotation.
+    const float ca = std::cos(yaw);
+    const float sa = std::sin(yaw);
+    const float roll = std::atan2(sa * m21 - ca * m01, ca * m00 - sa * m20);
+    return {WrapDegrees(pitch * kRadToDeg), WrapDegrees(yaw * kRadToDeg), WrapDegrees(roll * kRadToDeg)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

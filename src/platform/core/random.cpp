@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -34,7 +36,15 @@ float Random::Value() {
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    const float t = Value();
+    // min + (max - min) * t rounds past `max` for some bounds (0.7 to 1.9 at t = 1), and max - min
+    // overflows for bounds of opposite sign near the float limits. Bounds of opposite sign take the
+    // weighted sum, which cannot overflow; the clamp catches the last rounding either way.
+    const bool oppositeSigns = (min <= 0.0f && max >= 0.0f) || (min >= 0.0f && max <= 0.0f);
+    const float value = oppositeSigns ? t * max + (1.0f - t) * min : min + (max - min) * t;
+    return std::clamp(value, std::min(min, max), std::max(min, max));
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -18,7 +18,8 @@
 // A routine belongs to the component it was started on: it is stopped when that component, or its
 // scene object, is destroyed or deactivated, or by `StopRoutine`. Stopping destroys the coroutine
 // frame (locals are destroyed; a nested routine is stopped with it). An exception that escapes a
-// routine is logged and ends it.
+// step or a condition ends that routine only, with a log line naming the owner's class and object
+// path; the frame's other routines go on.
 //
 // Resuming allocates nothing; starting allocates the coroutine frame and one record.
 
@@ -100,16 +101,27 @@ struct Seconds {
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame (after this one) at which `predicate` answers true.
+// Resumes on the first frame (after this one) at which `predicate` answers true. The predicate
+// may stop its own routine, or deactivate or destroy its owner: the routine then ends without
+// resuming.
+//
+// GCC 12 destroys some temporaries made inside a co_await expression twice: an aggregate
+// awaitable holding a callable, and a lambda that captures a string or a shared_ptr by value.
+// Until and While have constructors for the first; for the second, capture pointers, references
+// or handles, or name the condition before the co_await:
+//   const auto ready = [name] { return Lookup(name) != nullptr; };
+//   co_await platform::Until{ready};
 struct Until {
+    explicit Until(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
 };
 
-// Resumes on the first frame (after this one) at which `predicate` answers false.
+// Resumes on the first frame (after this one) at which `predicate` answers false; as Until.
 struct While {
+    explicit While(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;

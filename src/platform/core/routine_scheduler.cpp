@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "platform/core/class_name.h"
 #include "platform/core/component.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/log.h"
@@ -10,14 +13,33 @@
 namespace platform {
 namespace {
 
-void LogRoutineFailure(std::exception_ptr failure) {
+// "Lamp on 'room/lamp'": the component a routine belongs to, for a log line.
+std::string DescribeOwner(ObjectId owner) {
+    const auto* component = dynamic_cast<const Component*>(Object::Resolve(owner));
+    if (component == nullptr) return "a component that is being destroyed";
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = &component->GetSceneObject(); o != nullptr; o = o->Parent())
+        chain.push_back(o);
+    std::string path;
+    for (size_t i = chain.size(); i-- > 0;) {
+        path += chain[i]->Name();
+        if (i > 0) path += '/';
+    }
+    return ClassName(*component) + " on " + log::Quoted(path);
+}
+
+// `step` says what threw: the routine's own code or the condition it waits on.
+void LogRoutineFailure(const RoutineRecord& record, const char* step, std::exception_ptr failure) {
+    std::string what;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        log::Error(std::string("A routine ended with an exception: ") + e.what());
+        what = log::Quoted(e.what());
     } catch (...) {
-        log::Error("A routine ended with an exception of unknown type");
+        what = "an exception of unknown type";
     }
+    log::Error(std::string("A routine of ") + DescribeOwner(record.owner) + " ended: its " + step +
+               " threw " + what);
 }
 
 }  // namespace
@@ -61,7 +83,7 @@ void RoutineScheduler::StepRecord(RoutineRecord& r) {
     r.leaf.resume();
     r.running = false;
     if (r.root.done()) {
-        if (r.root.promise().exception) LogRoutineFailure(r.root.promise().exception);
+        if (r.root.promise().exception) LogRoutineFailure(r, "step", r.root.promise().exception);
         Finish(r);
     } else if (r.stopRequested) {
         Finish(r);
@@ -122,10 +144,37 @@ size_t RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Clear() {
-    for (size_t i = 0; i < records_.size(); ++i)
-        Finish(*records_[i]);
-    records_.clear();
-    needsCompact_ = false;
+    // A routine (or its condition) may be running right now, below us on the stack: it is only
+    // marked, and its frame goes when its step returns.
+    for (size_t i = 0; i < records_.size(); ++i) {
+        RoutineRecord& r = *records_[i];
+        if (r.running) {
+            r.stopRequested = true;
+        } else {
+            Finish(r);
+        }
+    }
+    if (passDepth_ == 0) {
+        records_.clear();
+        needsCompact_ = false;
+    }
+}
+
+bool RoutineScheduler::IsReady(RoutineRecord& r, float now) {
+    switch (r.wait) {
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return now >= r.resumeTime;
+        case WaitKind::Until:
+            return !r.predicate || r.predicate();
+        case WaitKind::While:
+            return !r.predicate || !r.predicate();
+        case WaitKind::EndOfFrame:
+        case WaitKind::None:
+            return false;
+    }
+    return false;
 }
 
 void RoutineScheduler::ResumeFramePass() {
@@ -142,27 +191,21 @@ void RoutineScheduler::ResumeFramePass() {
             continue;
         }
         if (r.readyFrame > frame) continue;
+        // Asking the condition counts as running the routine: a condition that stops its own
+        // routine, or deactivates or destroys its owner, only marks it, and the routine ends once
+        // the condition has returned (its callable is not destroyed under its own call).
+        r.running = true;
         bool ready = false;
         try {
-            switch (r.wait) {
-                case WaitKind::NextFrame:
-                    ready = true;
-                    break;
-                case WaitKind::Seconds:
-                    ready = now >= r.resumeTime;
-                    break;
-                case WaitKind::Until:
-                    ready = !r.predicate || r.predicate();
-                    break;
-                case WaitKind::While:
-                    ready = !r.predicate || !r.predicate();
-                    break;
-                case WaitKind::EndOfFrame:
-                case WaitKind::None:
-                    break;
-            }
+            ready = IsReady(r, now);
         } catch (...) {
-            LogRoutineFailure(std::current_exception());
+            r.running = false;
+            LogRoutineFailure(r, "condition", std::current_exception());
+            Finish(r);
+            continue;
+        }
+        r.running = false;
+        if (r.stopRequested) {
             Finish(r);
             continue;
         }

@@ -24,9 +24,9 @@ struct RoutineRecord {
     uint64_t readyFrame = 0;          // first frame whose pass may resume it
     float resumeTime = 0.0f;          // for Seconds
     std::function<bool()> predicate;  // for Until and While
-    bool running = false;             // inside a step right now
+    bool running = false;             // inside a step or its condition right now
     bool finished = false;            // ended, stopped or failed; the frame is gone
-    bool stopRequested = false;       // stopped from inside its own step
+    bool stopRequested = false;       // stopped from inside its own step or condition
     class RoutineScheduler* scheduler = nullptr;
 };
 
@@ -58,6 +58,8 @@ class RoutineScheduler {
     float Time() const;
 
   private:
+    // Whether a routine waiting in the frame pass may resume now (may call its condition).
+    static bool IsReady(RoutineRecord& record, float now);
     void StepRecord(RoutineRecord& record);
     void Finish(RoutineRecord& record);
     void Compact();
