@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/log.h"
+
 namespace gloamward::app {
 namespace {
 
@@ -44,7 +46,7 @@ std::optional<std::string> GivenText(const ValueOption& value) {
     return value.text;
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) { return platform::log::Quoted(text); }
 
 template <typename Number>
 Number ToWholeNumber(const ValueOption& value, const std::string& text) {
