@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/touch_event_manager.h"
+#include "param_names.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/engine.h"
@@ -62,6 +63,7 @@ TEST_P(AuthoredSceneTouch, EveryHidingPlaceIsTheFirstHitUnderItsOwnSpotAndATapRe
     Input::Get().SetBackend(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, AuthoredSceneTouch, ::testing::Values("Bedroom", "Kitchen"));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, AuthoredSceneTouch, ::testing::Values("Bedroom", "Kitchen"),
+                         [](const auto& info) { return testing_support::CamelCase(info.param); });
 
 }  // namespace

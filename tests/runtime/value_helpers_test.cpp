@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "param_names.h"
 #include "platform/core/random.h"
 #include "runtime/enum_mask.h"
 #include "runtime/min_max_slider.h"
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MinMaxSliderCases,
                                            SliderCase{"middle of 2..10", kFromTwo, 6.0f, 4.0f, 0.5f},
                                            SliderCase{"2..10 reversed", kFromTwoReversed, 6.0f, 4.0f, 0.75f},
                                            SliderCase{"beyond the limits", kTwoToFour, 20.0f, 4.0f, 2.0f},
-                                           SliderCase{"a slider without width", kNoWidth, 0.5f, 3.0f, 0.0f}));
+                                           SliderCase{"a slider without width", kNoWidth, 0.5f, 3.0f, 0.0f}),
+                         [](const auto& info) { return testing_support::CamelCase(info.param.name); });
 
 TEST(MinMaxSlider, RandomStaysWithinBothEnds) {
     platform::SharedRandom().Seed(3);
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, EnumMaskNames,
                          ::testing::Values(NamesCase{5, "A, C"}, NamesCase{0, "( ... )"},
                                            NamesCase{7, "A, B, C"}, NamesCase{2, "B"},
                                            NamesCase{8, "( ... )"} /* beyond the names */,
-                                           NamesCase{-1, "A, B, C"}));
+                                           NamesCase{-1, "A, B, C"}),
+                         [](const auto& info) { return "Flag" + testing_support::Number(info.param.flag); });
 
 TEST(EnumMask, NamesArePositionsNotValues) {
     // Members valued 0, 4 and 9, listed in ascending order of value: bit 1 is the second name.

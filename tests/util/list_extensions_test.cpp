@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "param_names.h"
 #include "platform/core/random.h"
 #include "util/list_extensions.h"
 
@@ -45,7 +46,10 @@ TEST_P(ShuffleDraws, DrawsOncePerPositionButTheLastAndKeepsTheElements) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ShuffleDraws,
                          ::testing::Values(ShuffleCase{0, {}}, ShuffleCase{1, {}}, ShuffleCase{2, {{0, 2}}},
-                                           ShuffleCase{4, {{0, 4}, {1, 4}, {2, 4}}}));
+                                           ShuffleCase{4, {{0, 4}, {1, 4}, {2, 4}}}),
+                         [](const auto& info) {
+                             return "Count" + testing_support::Number(info.param.count);
+                         });
 
 TEST(ListExtensions, ShuffleSwapsEachPositionWithTheDrawnOne) {
     // A generator that always answers the top of its range: position i takes the last element.

@@ -3,6 +3,7 @@
 #include <numbers>
 #include <vector>
 
+#include "param_names.h"
 #include "util/vector_extensions.h"
 
 namespace ext = Orvelle::Tools::Extensions;
@@ -37,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Directions, LocalAngle,
                          ::testing::Values(AngleCase{{1, 0}, 0.0f}, AngleCase{{0, 3}, 90.0f},
                                            AngleCase{{0, -1}, -90.0f}, AngleCase{{-1, 0}, 180.0f},
                                            AngleCase{{-2, -0.0f}, 180.0f}, AngleCase{{0, 0}, 0.0f},
-                                           AngleCase{{1, 1}, 45.0f}, AngleCase{{-1, -1}, -135.0f}));
+                                           AngleCase{{1, 1}, 45.0f}, AngleCase{{-1, -1}, -135.0f}),
+                         [](const auto& info) {
+                             return "X" + testing_support::Number(info.param.v.x) + "Y" +
+                                    testing_support::Number(info.param.v.y);
+                         });
 
 TEST(VectorExtensions, RotateTurnsCounterClockwise) {
     const Vector2 quarter = ext::Rotate(Vector2{1, 0}, 90.0f);

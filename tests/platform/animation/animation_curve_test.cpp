@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "param_names.h"
 #include "platform/animation/animation_curve.h"
 #include "platform/authoring/reflection.h"
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"tangents scale with the span", kLine, 0.5f, 0.25f},
         CurveCase{"second segment", kThree, 2.0f, 0.0f}, CurveCase{"middle key exactly", kThree, 1.0f, 1.0f},
         CurveCase{"infinite tangent steps", {{0, 2, 0, kInf}, {1, 5}}, 0.9f, 2.0f},
-        CurveCase{"infinite time holds the end", kEase, kInf, 1.0f}));
+        CurveCase{"infinite time holds the end", kEase, kInf, 1.0f}),
+    [](const auto& info) { return testing_support::CamelCase(info.param.name); });
 
 TEST(AnimationCurve, KeysStaySortedAndOnePerTime) {
     AnimationCurve curve;
