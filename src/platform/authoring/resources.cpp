@@ -61,7 +61,7 @@ struct NestedCopy {
 };
 
 struct Cache {
-    fs::path contentRoot;  // empty until the app names its content folder
+    fs::path contentRoot;                            // empty until the app names its content folder
     std::vector<std::unique_ptr<CachedFile>> files;  // every file met so far, sorted by FileOrder
     std::unordered_map<std::string, std::vector<CachedFile*>> byPath;
     std::map<std::string, std::optional<std::string>> texts;
