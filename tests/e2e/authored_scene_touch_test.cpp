@@ -17,19 +17,16 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/render/camera.h"
+#include "world_test.h"
 
 namespace {
 
 using platform::Engine;
 using platform::Input;
 
-class AuthoredSceneTouch : public ::testing::TestWithParam<const char*> {
+class AuthoredSceneTouch : public test::WorldTest, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
-        Engine::Get().Reset();
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR); }
 };
 
 TEST_P(AuthoredSceneTouch, EveryHidingPlaceIsTheFirstHitUnderItsOwnSpotAndATapReachesTheInputLoop) {

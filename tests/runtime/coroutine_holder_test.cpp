@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "runtime/coroutine_holder.h"
+#include "world_test.h"
 
 using Orvelle::Tools::CoroutineHolder;
 using platform::Engine;
@@ -40,10 +41,8 @@ struct Action {
     CoroutineHolder::Poolable AsPoolable() { return CoroutineHolder::Poolable::Bind<&Action::Poll>(this); }
 };
 
-class RoutineHost : public ::testing::Test {
+class RoutineHost : public test::WorldTest {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
-    void TearDown() override { Engine::Get().Reset(); }
     std::vector<std::string> calls;
 };
 

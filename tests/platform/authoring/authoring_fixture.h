@@ -15,6 +15,7 @@
 #include "platform/authoring/resources.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "world_test.h"
 
 namespace authoring_test {
 
@@ -118,13 +119,9 @@ class TempContent {
     std::filesystem::path root_;
 };
 
-class AuthoringTest : public ::testing::Test {
+class AuthoringTest : public test::WorldTest {
   protected:
-    void SetUp() override {
-        platform::Engine::Get().Reset();
-        Journal().clear();
-    }
-    void TearDown() override { platform::Engine::Get().Reset(); }
+    void SetUp() override { Journal().clear(); }
     TempContent content;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/frame_service.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/random.h"
+#include "world_test.h"
 
 namespace {
 
@@ -98,10 +99,8 @@ struct FrameWork final : platform::FrameService {
     void RunStep() override { wall->now += seconds; }
 };
 
-class RealTimeClock : public ::testing::Test {
+class RealTimeClock : public test::WorldTest {
   protected:
-    void SetUp() override { platform::Engine::Get().Reset(); }
-    void TearDown() override { platform::Engine::Get().Reset(); }
     FakeWallClock wall;
     FrameWork work;
 };

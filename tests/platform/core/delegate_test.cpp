@@ -3,6 +3,7 @@
 #include "platform/core/delegate.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "world_test.h"
 
 using platform::Delegate;
 using platform::MulticastDelegate;
@@ -34,15 +35,15 @@ TEST(Delegates, EqualWhenTargetAndMethodAreTheSame) {
     EXPECT_FALSE(lambda == D::From([](int) {}));
 }
 
-TEST(Delegates, ABoundEngineObjectThatDiedThrowsMissingObject) {
-    platform::Engine::Get().Reset();
+using DelegatesOfEngineObjects = test::WorldTest;
+
+TEST_F(DelegatesOfEngineObjects, ABoundEngineObjectThatDiedThrowsMissingObject) {
     auto& component = platform::SceneObject::Create("t").AddComponent<TargetComponent>();
     auto d = Delegate<void(int)>::Bind<&TargetComponent::Hit>(&component);
     d(1);
     EXPECT_EQ(component.hits, 1);
     platform::DestroyImmediate(&component.GetSceneObject());
     EXPECT_THROW(d(2), platform::MissingObjectError);
-    platform::Engine::Get().Reset();
 }
 
 TEST(Delegates, MulticastRemovesOneOccurrenceAndInvokesASnapshot) {

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Routine;
@@ -16,13 +17,9 @@ using platform::SceneObject;
 
 namespace {
 
-class Routines : public ::testing::Test {
+class Routines : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        host = &SceneObject::Create("host").AddComponent<Host>();
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { host = &SceneObject::Create("host").AddComponent<Host>(); }
 
     struct Host : platform::Component {};
     Host* host = nullptr;

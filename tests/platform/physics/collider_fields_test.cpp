@@ -5,6 +5,7 @@
 #include "platform/authoring/authored_json.h"
 #include "platform/authoring/authored_reader.h"
 #include "platform/core/engine.h"
+#include "world_test.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ std::vector<std::string> Read(const std::string& component, const std::string& f
     return faults.Lines();
 }
 
-TEST(ColliderFields, NegativeSizesAndRadiiAreRefusedNamingTheField) {
-    platform::Engine::Get().Reset();
+using ColliderFields = test::WorldTest;
+
+TEST_F(ColliderFields, NegativeSizesAndRadiiAreRefusedNamingTheField) {
     const struct {
         const char* component;
         const char* fields;
@@ -46,7 +48,6 @@ TEST(ColliderFields, NegativeSizesAndRadiiAreRefusedNamingTheField) {
             *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{};
         EXPECT_EQ(Read(c.component, c.fields), expected) << c.component << " " << c.fields;
     }
-    platform::Engine::Get().Reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "world_test.h"
 
 using platform::Camera;
 using platform::Engine;
@@ -26,11 +27,8 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-class Cameras : public ::testing::Test {
+class Cameras : public test::WorldTest {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
-    void TearDown() override { Engine::Get().Reset(); }
-
     static Camera& Make(const char* name, Vector3 position, Camera::Projection projection) {
         SceneObject& object = SceneObject::Create(name);
         object.GetTransform().SetPosition(position);
