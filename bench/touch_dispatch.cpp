@@ -79,7 +79,7 @@ struct Scene {
             const Vector3 at{static_cast<float>(i % columns) - 25.0f, static_cast<float>(i / columns) - 10.0f,
                              static_cast<float>(i % 7)};
             object.GetTransform().SetPosition(at);
-            object.AddComponent<platform::BoxCollider2D>().size = {0.9f, 0.9f};
+            object.AddComponent<platform::BoxCollider2D>().SetSize({0.9f, 0.9f});
             object.AddComponent<Touchable>();
             cells.push_back(camera->WorldToScreenPoint(at).xy());
         }
