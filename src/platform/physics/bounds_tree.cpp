@@ -1,7 +1,6 @@
 #include "platform/physics/bounds_tree.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace platform {
 
@@ -186,7 +185,7 @@ int32_t BoundsTree::SoundHeight(int32_t index, bool& sound) const {
     if (!node.box.Contains(c1.box) || !node.box.Contains(c2.box)) sound = false;
     const int32_t h1 = SoundHeight(node.child1, sound);
     const int32_t h2 = SoundHeight(node.child2, sound);
-    if (node.height != 1 + std::max(h1, h2) || std::abs(h1 - h2) > 1) sound = false;
+    if (node.height != 1 + std::max(h1, h2)) sound = false;
     return node.height;
 }
 

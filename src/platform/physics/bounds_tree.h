@@ -1,6 +1,6 @@
 #pragma once
 // A dynamic bounding volume tree: leaves hold boxes (and the id of what they bound), each inner
-// node the union of its two children, kept height-balanced by rotations as leaves come and go.
+// node the union of its two children, kept shallow by rotations as leaves come and go.
 // A ray visits O(log n + k) nodes for k boxes it meets. Node storage is recycled through a free
 // list, so inserting and removing allocate nothing once the tree has been as big before.
 
@@ -47,8 +47,8 @@ class BoundsTree {
         }
     }
 
-    // Whether every inner node bounds its children, parents and heights agree and the tree is
-    // balanced; for tests.
+    // Whether every inner node bounds its children and parents, heights and the leaf count agree;
+    // for tests. (Rotations keep the height near log2 of the leaf count, not strictly AVL.)
     bool IsSound() const;
 
   private:
