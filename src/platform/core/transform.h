@@ -91,14 +91,15 @@ class Transform final : public Component {
     void Refresh() const;
     void TellWatches();
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::One();
-
+    // The cache first: what queries read sits together, on one cache line.
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     mutable bool stale_ = true;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
 
     std::array<uint16_t, kMaxTransformWatches> watchCounts_{};  // per watch: how many watch this transform
     uint8_t watchedBy_ = 0;                                     // bit per watch with a count above zero

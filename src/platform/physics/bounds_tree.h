@@ -23,9 +23,9 @@ class BoundsTree {
     void Remove(int32_t leaf);
     void Clear();
 
-    const Aabb& Box(int32_t leaf) const { return nodes_[static_cast<size_t>(leaf)].box; }
+    const Aabb& Box(int32_t leaf) const { return hot_[static_cast<size_t>(leaf)].box; }
     size_t LeafCount() const { return leaves_; }
-    int Height() const { return root_ == kNone ? 0 : nodes_[static_cast<size_t>(root_)].height; }
+    int Height() const { return root_ == kNone ? 0 : cold_[static_cast<size_t>(root_)].height; }
 
     // Calls `visit(ObjectId)` for every leaf whose box `probe` meets, in no particular order.
     // `visit` must not change the tree.
@@ -35,11 +35,12 @@ class BoundsTree {
         stack_.clear();
         stack_.push_back(root_);
         while (!stack_.empty()) {
-            const Node& node = nodes_[static_cast<size_t>(stack_.back())];
+            const auto index = static_cast<size_t>(stack_.back());
             stack_.pop_back();
+            const Hot& node = hot_[index];
             if (!probe.Meets(node.box)) continue;
-            if (node.IsLeaf()) {
-                visit(node.user);
+            if (node.child1 == kNone) {
+                visit(cold_[index].user);
             } else {
                 stack_.push_back(node.child1);
                 stack_.push_back(node.child2);
@@ -52,15 +53,26 @@ class BoundsTree {
     bool IsSound() const;
 
   private:
-    struct Node {
+    // A node is split in two: what a query reads (32 bytes, two to a cache line) and the rest.
+    struct Hot {
         Aabb box;
-        ObjectId user;
-        int32_t parent = kNone;  // the next free node while on the free list
-        int32_t child1 = kNone;
+        int32_t child1 = kNone;  // kNone for a leaf
         int32_t child2 = kNone;
-        int32_t height = 0;  // leaves 0; -1 while free
-        bool IsLeaf() const { return child1 == kNone; }
     };
+    struct Cold {
+        ObjectId user;           // leaves
+        int32_t parent = kNone;  // the next free node while on the free list
+        int32_t height = 0;      // leaves 0; -1 while free
+    };
+
+    Aabb& BoxOf(int32_t i) { return hot_[static_cast<size_t>(i)].box; }
+    int32_t& Child1(int32_t i) { return hot_[static_cast<size_t>(i)].child1; }
+    int32_t& Child2(int32_t i) { return hot_[static_cast<size_t>(i)].child2; }
+    int32_t& ParentOf(int32_t i) { return cold_[static_cast<size_t>(i)].parent; }
+    int32_t& HeightOf(int32_t i) { return cold_[static_cast<size_t>(i)].height; }
+    bool IsLeaf(int32_t i) const { return hot_[static_cast<size_t>(i)].child1 == kNone; }
+    // Puts `to` where `from` was among `parent`'s children (or at the root).
+    void Replace(int32_t parent, int32_t from, int32_t to);
 
     int32_t Allocate();
     void Free(int32_t node);
@@ -69,7 +81,8 @@ class BoundsTree {
     int32_t Balance(int32_t a);
     int32_t SoundHeight(int32_t node, bool& sound) const;
 
-    std::vector<Node> nodes_;
+    std::vector<Hot> hot_;
+    std::vector<Cold> cold_;
     int32_t root_ = kNone;
     int32_t free_ = kNone;
     size_t leaves_ = 0;

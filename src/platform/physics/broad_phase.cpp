@@ -69,6 +69,7 @@ void BroadPhase<C>::Place(C& collider) {
         fat.Grow(kMarginShare * tight.LargestExtent() + kMarginMinimum);
         if (!fat.IsFinite()) fat = tight;
         entry.leaf = tree_.Insert(fat, collider.Id());
+        grid_.Insert(fat, collider.Id());
     } else if (entry.unbounded < 0) {
         TakeOut(collider);
         entry.unbounded = static_cast<int32_t>(unbounded_.size());
@@ -80,6 +81,7 @@ template <class C>
 void BroadPhase<C>::TakeOut(C& collider) {
     BroadPhaseEntry& entry = collider.broadPhase_;
     if (entry.leaf != BoundsTree::kNone) {
+        grid_.Remove(tree_.Box(entry.leaf), collider.Id());
         tree_.Remove(entry.leaf);
         entry.leaf = BoundsTree::kNone;
     }

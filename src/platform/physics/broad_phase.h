@@ -2,7 +2,8 @@
 // Internal to physics: the broad phase of one kind of collider (2D or 3D).
 //
 // It keeps the world bounds of the enabled colliders in a BoundsTree, fattened by a margin so
-// that small moves change nothing, and keeps apart, in a list every query tests, the colliders
+// that small moves change nothing (the same boxes also in a PointGrid, for rays square to the 2D
+// planes), and keeps apart, in a list every query tests, the colliders
 // whose bounds are unbounded or not finite (an edge-on or flattened shape). Colliders join when
 // enabled and leave when disabled or destroyed, and tell it when their shape changes; their
 // transforms are watched, so a move (their own, an ancestor's, a new parent) queues them, and the
@@ -16,6 +17,7 @@
 #include "platform/core/vector.h"
 #include "platform/physics/aabb.h"
 #include "platform/physics/bounds_tree.h"
+#include "platform/physics/point_grid.h"
 
 namespace platform {
 
@@ -47,10 +49,14 @@ class BroadPhase {
     template <class Visit>
     void Raycast(const Ray& unitRay, float maxDistance, Visit&& visit) {
         if (watch_.AnyMoved()) Sync();
-        const RayProbe probe(unitRay, maxDistance);
-        tree_.Raycast(probe, [&visit](ObjectId id) {
+        const auto candidate = [&visit](ObjectId id) {
             if (C* collider = static_cast<C*>(Object::Resolve(id))) visit(*collider);
-        });
+        };
+        if (unitRay.direction.x == 0.0f && unitRay.direction.y == 0.0f) {
+            grid_.Query(unitRay.origin.xy(), candidate);  // x and y stay exactly the origin's
+        } else {
+            tree_.Raycast(RayProbe(unitRay, maxDistance), candidate);
+        }
         for (size_t i = 0; i < unbounded_.size(); ++i) {
             if (C* collider = unbounded_[i].Get()) visit(*collider);
         }
@@ -67,6 +73,7 @@ class BroadPhase {
 
     TransformWatch& watch_;
     BoundsTree tree_;
+    PointGrid grid_;  // the tree's boxes again
     std::vector<Ref<C>> unbounded_;
 };
 
