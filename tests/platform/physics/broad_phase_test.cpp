@@ -71,7 +71,13 @@ class World {
             }
             roots_.push_back(&root);
         }
+        // A backdrop wider than the grid takes in one cell, and a collider beyond its cell numbers.
+        Extra("backdrop", {0, 0, 8}, 60.0f);
+        Extra("far away", kFarAway, 10.0f);
     }
+    static constexpr Vector3 kFarAway{3e9f, -3e9f, 1};
+
+    virtual void Extra(const char* name, Vector3 at, float size) = 0;
 
     virtual void AddCollider(SceneObject& object) = 0;
     virtual void Reshape(platform::Component& collider) = 0;
@@ -147,6 +153,11 @@ class World {
 class World2D final : public World {
   public:
     using World::World;
+    void Extra(const char* name, Vector3 at, float size) override {
+        SceneObject& o = SceneObject::Create(name);
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<platform::BoxCollider2D>().SetSize({size, size});
+    }
     void AddCollider(SceneObject& object) override {
         if (Chance(0.5f)) {
             auto& box = object.AddComponent<platform::BoxCollider2D>();
@@ -170,6 +181,11 @@ class World2D final : public World {
 class World3D final : public World {
   public:
     using World::World;
+    void Extra(const char* name, Vector3 at, float size) override {
+        SceneObject& o = SceneObject::Create(name);
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<platform::SphereCollider3D>().SetRadius(size);
+    }
     void AddCollider(SceneObject& object) override {
         if (Chance(0.5f)) {
             auto& box = object.AddComponent<platform::BoxCollider3D>();
@@ -221,7 +237,8 @@ TEST_F(BroadPhaseQueries, TwoDimensionalQueriesMatchTheBruteForcePass) {
         for (int q = 0; q < 300; ++q) {
             const Vector3 at{world.Uniform(-40, 40), world.Uniform(-40, 40), world.Uniform(-30, 30)};
             // Taps through an orthographic camera (both ways), slanted rays, and rays cut short.
-            Ray ray{at, {0, 0, world.Chance(0.8f) ? 1.0f : -1.0f}};
+            Ray ray{q % 50 == 1 ? World::kFarAway - Vector3{0, 0, 30} : at,
+                    {0, 0, world.Chance(0.8f) ? 1.0f : -1.0f}};
             if (q % 3 == 0)
                 ray.direction = {world.Uniform(-1, 1), world.Uniform(-1, 1), world.Uniform(-1, 1)};
             const float reach = q % 5 == 0 ? world.Uniform(0, 40) : platform::kUnlimitedDistance;
@@ -233,6 +250,8 @@ TEST_F(BroadPhaseQueries, TwoDimensionalQueriesMatchTheBruteForcePass) {
         world.Stir();
     }
     EXPECT_GT(hits, 1000u) << "the rays meet enough colliders to show a difference";
+    platform::RaycastAll2D(Ray{World::kFarAway - Vector3{0, 0, 30}, {0, 0, 1}}, fast);
+    EXPECT_EQ(fast.size(), 1u) << "the far collider is found";
 }
 
 TEST_F(BroadPhaseQueries, ThreeDimensionalQueriesMatchTheBruteForcePassWithAndWithoutBackfaces) {
@@ -244,8 +263,10 @@ TEST_F(BroadPhaseQueries, ThreeDimensionalQueriesMatchTheBruteForcePassWithAndWi
     for (int round = 0; round < 12; ++round) {
         platform::SetQueriesHitBackfaces(round % 2 == 1);
         for (int q = 0; q < 300; ++q) {
-            const Ray ray{{world.Uniform(-40, 40), world.Uniform(-40, 40), world.Uniform(-30, 30)},
-                          {world.Uniform(-1, 1), world.Uniform(-1, 1), world.Uniform(-1, 1)}};
+            Ray ray{{world.Uniform(-40, 40), world.Uniform(-40, 40), world.Uniform(-30, 30)},
+                    {world.Uniform(-1, 1), world.Uniform(-1, 1), world.Uniform(-1, 1)}};
+            if (q % 3 == 0) ray.direction = {0, 0, world.Chance(0.5f) ? 1.0f : -1.0f};  // square to x/y
+            if (q % 50 == 1) ray = Ray{World::kFarAway - Vector3{0, 0, 30}, {0, 0, 1}};
             const float reach = q % 5 == 0 ? world.Uniform(0, 40) : platform::kUnlimitedDistance;
             platform::RaycastAll3D(ray, fast, reach);
             platform::RaycastAll3DBruteForce(ray, brute, reach);
@@ -255,6 +276,8 @@ TEST_F(BroadPhaseQueries, ThreeDimensionalQueriesMatchTheBruteForcePassWithAndWi
         world.Stir();
     }
     EXPECT_GT(hits, 1000u);
+    platform::RaycastAll3D(Ray{World::kFarAway - Vector3{0, 0, 30}, {0, 0, 1}}, fast);
+    EXPECT_EQ(fast.size(), 1u) << "the far collider is found";
 }
 
 TEST_F(BroadPhaseQueries, TheTreeStaysSoundAndShallowAsLeavesComeAndGo) {
