@@ -2,9 +2,9 @@
 // Internal to physics: the broad phase of one kind of collider (2D or 3D).
 //
 // It keeps the world bounds of the enabled colliders in a BoundsTree, fattened by a margin so
-// that small moves change nothing (the same boxes also in a PointGrid, for rays square to the 2D
-// planes), and keeps apart, in a list every query tests, the colliders
-// whose bounds are unbounded or not finite (an edge-on or flattened shape). Colliders join when
+// that small moves change nothing, and the same boxes in a PointGrid for rays square to the x/y
+// plane (taps through an orthographic camera). Colliders whose bounds are unbounded or not finite
+// (an edge-on or flattened shape) are kept apart, in a list every query tests. Colliders join when
 // enabled and leave when disabled or destroyed, and tell it when their shape changes; their
 // transforms are watched, so a move (their own, an ancestor's, a new parent) queues them, and the
 // next query refits the queued ones before it looks.
