@@ -16,9 +16,9 @@
 // Walking: walk by index over a length read once, `At(i)` answering nullptr for an entry that has
 // left, inside a `WalkScope` (or with `ForEach`, which opens one). While a walk is open, leaving
 // only empties the entry and joining appends past the length the walk read, so a walk that calls
-// out to code that enables, disables or destroys anything neither skips nor repeats an instance,
-// and instances that joined meanwhile wait for the next walk. The empty entries are closed up
-// once no walk is open.
+// out to code that enables, disables or destroys anything visits every instance at most once,
+// skips only those that left before their turn, and leaves those that joined meanwhile to the
+// next walk. The empty entries are closed up once no walk is open.
 //
 // Allocation: joining appends to storage that keeps its capacity, so a steady state (instances
 // coming and going in numbers seen before) allocates nothing.
