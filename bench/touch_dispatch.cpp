@@ -7,6 +7,9 @@
 //   BM_HeldFingers        10 fingers held still on touchables that subscribed: every frame sends
 //                         10 Stay records to the drag handlers.
 //   BM_IdleFrame          the same scene, no pointer: the frame's fixed cost.
+//   BM_PressRays_BruteForce  the baseline of BM_PressDispatch: an idle frame plus the 10 press
+//                         rays cast by testing every collider (no broad phase), as dispatch did
+//                         before.
 // Each reports heap allocations per steady-state frame.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_backend.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/physics/physics_queries.h"
 #include "platform/render/camera.h"
 
 using Orvelle::Tools::PointerData;
@@ -79,7 +83,7 @@ struct Scene {
             const Vector3 at{static_cast<float>(i % columns) - 25.0f, static_cast<float>(i / columns) - 10.0f,
                              static_cast<float>(i % 7)};
             object.GetTransform().SetPosition(at);
-            object.AddComponent<platform::BoxCollider2D>().size = {0.9f, 0.9f};
+            object.AddComponent<platform::BoxCollider2D>().SetSize({0.9f, 0.9f});
             object.AddComponent<Touchable>();
             cells.push_back(camera->WorldToScreenPoint(at).xy());
         }
@@ -146,9 +150,32 @@ void BM_IdleFrame(benchmark::State& state) {
     Engine::Get().Reset();
 }
 
+void BM_PressRays_BruteForce(benchmark::State& state) {
+    Scene scene;
+    scene.Build<PressCounter>(state.range(0));
+    Engine::Get().RunFrames(4);
+    std::vector<platform::RaycastHit2D> hits;
+    hits.reserve(64);
+    long frame = 8;
+    size_t found = 0;
+    const long before = bench::Allocations();
+    for (auto _ : state) {
+        for (int f = 0; f < kPointers; ++f) {
+            const platform::Ray ray = scene.camera->ScreenPointToRay(scene.Cell(frame * 7 + f * 13));
+            found += platform::RaycastAll2DBruteForce(ray, hits);
+        }
+        Engine::Get().RunFrame();
+        ++frame;
+    }
+    Report(state, before);
+    state.counters["hits_per_frame"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    Engine::Get().Reset();
+}
+
 }  // namespace
 
 BENCHMARK(BM_PressDispatch)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressRays_BruteForce)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressAndSubscribe)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldFingers)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

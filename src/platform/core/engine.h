@@ -71,6 +71,9 @@ class Engine {
                     ServiceLifetime lifetime = ServiceLifetime::UntilReset);
     void RemoveService(FrameService& service);
 
+    // Every component created so far, in creation order; destroyed ones read as missing.
+    const std::vector<Ref<Component>>& CreatedComponents() const { return components_; }
+
     // Internal: the component lifecycle keeps these lists.
     void RegisterComponent(Component& component);
     void QueueFirstFrame(Component& component);
@@ -104,35 +107,7 @@ class Engine {
 inline void Destroy(Object* object) { Engine::Get().Destroy(object); }
 inline void DestroyImmediate(Object* object) { Engine::Get().DestroyImmediate(object); }
 
-// The first component of type T on an active object of a loaded or kept scene, or nullptr.
-template <class T>
-T* FindObjectOfType();
-template <class T>
-void FindObjectsOfType(std::vector<T*>& out);
-
 }  // namespace platform
 
-#include "platform/core/scene_object.h"
-
-namespace platform {
-
-template <class T>
-T* FindObjectOfType() {
-    T* found = nullptr;
-    std::vector<T*> all;
-    Engine::Get().Scenes().ForEachRoot([&](SceneObject& root) {
-        if (found == nullptr) {
-            all.clear();
-            root.GetComponentsInChildren(all);
-            if (!all.empty()) found = all.front();
-        }
-    });
-    return found;
-}
-
-template <class T>
-void FindObjectsOfType(std::vector<T*>& out) {
-    Engine::Get().Scenes().ForEachRoot([&](SceneObject& root) { root.GetComponentsInChildren(out); });
-}
-
-}  // namespace platform
+// FindObjectOfType and FindObjectsOfType, for the callers that found them here.
+#include "platform/core/find_objects.h"

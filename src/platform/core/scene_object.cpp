@@ -121,6 +121,7 @@ void SceneObject::Attach(std::unique_ptr<SceneObject> self, SceneObject* parent,
         scene_ = scene;
         scene->roots_.push_back(std::move(self));
     }
+    transform_->InvalidateWorld();  // a new parent: the world pose of the subtree is stale
 }
 
 bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {

@@ -5,22 +5,11 @@
 #include <limits>
 
 #include "platform/authoring/reflect.h"
-#include "platform/core/engine.h"
 #include "platform/core/quaternion.h"
 #include "platform/core/transform.h"
 
 namespace platform {
 namespace {
-
-std::vector<Ref<Collider3D>>& Registry() {
-    static std::vector<Ref<Collider3D>> colliders = [] {
-        std::vector<Ref<Collider3D>> list;
-        list.reserve(1024);
-        Engine::Get().AddResetHook([] { Registry().clear(); });
-        return list;
-    }();
-    return colliders;
-}
 
 float Coord(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -35,14 +24,31 @@ Vector3 SafeInverse(Vector3 s) {
 
 }  // namespace
 
-const std::vector<Ref<Collider3D>>& Collider3D::Enabled3D() { return Registry(); }
+Collider3D::~Collider3D() {
+    // Only when OnDisable did not run (a subclass that overrides it without calling it).
+    BroadPhase<Collider3D>::Of().Remove(*this, /*transformAlive=*/false);
+}
 
-void Collider3D::OnEnable() { Registry().emplace_back(this); }
+void Collider3D::SetCenter(Vector3 center) {
+    center_ = center;
+    ShapeChanged();
+}
+
+void Collider3D::OnEnable() {
+    JoinInstanceList();
+    BroadPhase<Collider3D>::Of().Add(*this);
+}
 
 void Collider3D::OnDisable() {
-    auto& colliders = Registry();
-    const auto it = std::find(colliders.begin(), colliders.end(), Ref<Collider3D>(this));
-    if (it != colliders.end()) colliders.erase(it);
+    LeaveInstanceList();
+    BroadPhase<Collider3D>::Of().Remove(*this);
+}
+
+void Collider3D::ShapeChanged() { BroadPhase<Collider3D>::Of().Refresh(*this); }
+
+void BoxCollider3D::SetSize(Vector3 size) {
+    size_ = size;
+    ShapeChanged();
 }
 
 bool BoxCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const {
@@ -53,9 +59,9 @@ bool BoxCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces
     const Vector3 inverseScale = SafeInverse(t.LossyScale());
     // The ray in the box's local space. The map is affine, so the ray parameter (world distance
     // along a unit direction) is the same on both sides.
-    const Vector3 origin = Vector3::Scale(inverse * (ray.origin - position), inverseScale) - center;
+    const Vector3 origin = Vector3::Scale(inverse * (ray.origin - position), inverseScale) - Center();
     const Vector3 direction = Vector3::Scale(inverse * ray.direction, inverseScale);
-    const Vector3 half = Vector3::Scale(size, {0.5f, 0.5f, 0.5f});
+    const Vector3 half = Vector3::Scale(size_, {0.5f, 0.5f, 0.5f});
 
     float enter = -std::numeric_limits<float>::infinity();
     float leave = std::numeric_limits<float>::infinity();
@@ -103,12 +109,38 @@ bool BoxCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces
     return true;
 }
 
+bool BoxCollider3D::WorldBounds(Aabb& bounds) const {
+    const Transform& t = GetTransform();
+    const Vector3 scale = t.LossyScale();
+    // A flattened axis: the ray test reads every point as level with the centre on it, so the
+    // shape reaches along that axis without bound (or is nowhere).
+    const auto flat = [](float s) { return !(std::abs(s) > 1e-12f); };  // as SafeInverse sees it
+    if (flat(scale.x) || flat(scale.y) || flat(scale.z)) return false;
+    const Quaternion rotation = t.Rotation();
+    const Vector3 centre = t.Position() + rotation * Vector3::Scale(scale, Center());
+    const Vector3 half = Vector3::Scale(size_, {0.5f, 0.5f, 0.5f});
+    // Each world axis gets the reach of the three turned, scaled local half extents.
+    const Vector3 ex = rotation * Vector3{std::abs(scale.x * half.x), 0.0f, 0.0f};
+    const Vector3 ey = rotation * Vector3{0.0f, std::abs(scale.y * half.y), 0.0f};
+    const Vector3 ez = rotation * Vector3{0.0f, 0.0f, std::abs(scale.z * half.z)};
+    const Vector3 reach{std::abs(ex.x) + std::abs(ey.x) + std::abs(ez.x),
+                        std::abs(ex.y) + std::abs(ey.y) + std::abs(ez.y),
+                        std::abs(ex.z) + std::abs(ey.z) + std::abs(ez.z)};
+    bounds = Aabb::Around(centre, reach);
+    return true;
+}
+
+void SphereCollider3D::SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+}
+
 bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces,
                                RaycastHit3D& hit) const {
     const Transform& t = GetTransform();
     const Vector3 scale = t.LossyScale();
-    const Vector3 centre = t.Position() + t.Rotation() * Vector3::Scale(scale, center);
-    const float worldRadius = radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const Vector3 centre = t.Position() + t.Rotation() * Vector3::Scale(scale, Center());
+    const float worldRadius = radius_ * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
 
     const Vector3 m = ray.origin - centre;
     const float b = Vector3::Dot(m, ray.direction);
@@ -132,17 +164,27 @@ bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfa
     return true;
 }
 
+bool SphereCollider3D::WorldBounds(Aabb& bounds) const {
+    const Transform& t = GetTransform();
+    const Vector3 scale = t.LossyScale();
+    const Vector3 centre = t.Position() + t.Rotation() * Vector3::Scale(scale, Center());
+    const float reach =
+        std::abs(radius_ * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}));
+    bounds = Aabb::Around(centre, {reach, reach, reach});
+    return true;
+}
+
 }  // namespace platform
 
 GW_REFLECT(platform::Collider3D, "Collider3D", platform::Component)
-    .Field("center", &platform::Collider3D::center)
+    .Field("center", &platform::Collider3D::center_)
     .Field("isTrigger", &platform::Collider3D::isTrigger);
 GW_REFLECT(platform::BoxCollider3D, "BoxCollider3D", platform::Collider3D)
-    .Field("size", &platform::BoxCollider3D::size)
+    .Field("size", &platform::BoxCollider3D::size_)
     .Check("size", "no side below 0", [](const platform::BoxCollider3D& b) {
-        return b.size.x >= 0.0f && b.size.y >= 0.0f && b.size.z >= 0.0f;
+        return b.Size().x >= 0.0f && b.Size().y >= 0.0f && b.Size().z >= 0.0f;
     });
 GW_REFLECT(platform::SphereCollider3D, "SphereCollider3D", platform::Collider3D)
-    .Field("radius", &platform::SphereCollider3D::radius)
+    .Field("radius", &platform::SphereCollider3D::radius_)
     .Check("radius", "a radius of at least 0",
-           [](const platform::SphereCollider3D& s) { return s.radius >= 0.0f; });
+           [](const platform::SphereCollider3D& s) { return s.Radius() >= 0.0f; });

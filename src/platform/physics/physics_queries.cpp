@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/instance_list.h"
+#include "platform/physics/broad_phase.h"
 
 namespace platform {
 namespace {
@@ -25,6 +27,27 @@ void SortByDistance(std::vector<Hit>& hits) {
     });
 }
 
+// A 2D query's ray: where it crosses a collider's plane, and whether the shape holds that point.
+struct Plane2DRay {
+    Vector3 origin;
+    Vector3 direction;  // unit
+    Vector2 normal;     // of every hit: against the ray's travel across the planes
+
+    explicit Plane2DRay(const Ray& ray) : origin(ray.origin), direction(ray.direction.Normalized()) {
+        normal = direction.xy().SqrLength() > 1e-12f ? (-direction.xy()).Normalized() : Vector2{};
+    }
+    // Never crosses a z plane (or has no direction).
+    bool Crosses() const { return std::abs(direction.z) >= 1e-9f; }
+
+    void Test(const Collider2D& collider, float maxDistance, std::vector<RaycastHit2D>& hits) const {
+        const float distance = (collider.PlaneZ() - origin.z) / direction.z;
+        if (distance < 0.0f || distance > maxDistance) return;
+        const Vector2 point = (origin + direction * distance).xy();
+        if (!collider.OverlapPoint(point)) return;
+        hits.push_back(RaycastHit2D{Ref<Collider2D>(&collider), point, normal, distance});
+    }
+};
+
 }  // namespace
 
 bool QueriesHitBackfaces() { return BackfaceSetting(); }
@@ -32,18 +55,11 @@ void SetQueriesHitBackfaces(bool on) { BackfaceSetting() = on; }
 
 size_t RaycastAll2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance) {
     hits.clear();
-    const Vector3 direction = ray.direction.Normalized();
-    if (std::abs(direction.z) < 1e-9f) return 0;  // never crosses a z plane (or no direction)
-    const Vector2 normal = direction.xy().SqrLength() > 1e-12f ? (-direction.xy()).Normalized() : Vector2{};
-    for (const Ref<Collider2D>& ref : Collider2D::Enabled2D()) {
-        const Collider2D* collider = ref.Get();
-        if (collider == nullptr) continue;
-        const float distance = (collider->PlaneZ() - ray.origin.z) / direction.z;
-        if (distance < 0.0f || distance > maxDistance) continue;
-        const Vector2 point = (ray.origin + direction * distance).xy();
-        if (!collider->OverlapPoint(point)) continue;
-        hits.push_back(RaycastHit2D{ref, point, normal, distance});
-    }
+    const Plane2DRay cast(ray);
+    if (!cast.Crosses()) return 0;
+    BroadPhase<Collider2D>::Of().Raycast(
+        Ray{ray.origin, cast.direction}, maxDistance,
+        [&](const Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
     SortByDistance(hits);
     return hits.size();
 }
@@ -55,11 +71,33 @@ size_t RaycastAll3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDi
     const Ray unit{ray.origin, direction};
     const bool backfaces = QueriesHitBackfaces();
     RaycastHit3D hit;
-    for (const Ref<Collider3D>& ref : Collider3D::Enabled3D()) {
-        const Collider3D* collider = ref.Get();
-        if (collider == nullptr) continue;
-        if (collider->Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
-    }
+    BroadPhase<Collider3D>::Of().Raycast(unit, maxDistance, [&](const Collider3D& collider) {
+        if (collider.Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
+    });
+    SortByDistance(hits);
+    return hits.size();
+}
+
+size_t RaycastAll2DBruteForce(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance) {
+    hits.clear();
+    const Plane2DRay cast(ray);
+    if (!cast.Crosses()) return 0;
+    InstanceList<Collider2D>::Enabled().ForEach(
+        [&](const Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
+    SortByDistance(hits);
+    return hits.size();
+}
+
+size_t RaycastAll3DBruteForce(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDistance) {
+    hits.clear();
+    const Vector3 direction = ray.direction.Normalized();
+    if (direction.SqrLength() == 0.0f) return 0;
+    const Ray unit{ray.origin, direction};
+    const bool backfaces = QueriesHitBackfaces();
+    RaycastHit3D hit;
+    InstanceList<Collider3D>::Enabled().ForEach([&](const Collider3D& collider) {
+        if (collider.Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
+    });
     SortByDistance(hits);
     return hits.size();
 }

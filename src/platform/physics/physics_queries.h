@@ -5,6 +5,10 @@
 // nearest first; equal distances come in a fixed order (the same scene gives the same order). The
 // caller keeps the vector between queries, so a query allocates nothing once it has room.
 // A ray with a zero direction meets nothing.
+//
+// A broad phase over the colliders' cached world bounds (broad_phase.h) picks the colliders worth
+// testing, so a query costs about O(log n + hits), not O(n); a ray square to the 2D planes (a tap
+// through an orthographic camera) is a point query.
 
 #include <limits>
 #include <vector>
@@ -31,6 +35,13 @@ inline constexpr float kUnlimitedDistance = std::numeric_limits<float>::infinity
 size_t RaycastAll2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance = kUnlimitedDistance);
 // Every 3D collider the ray meets (see Collider3D::Raycast and QueriesHitBackfaces).
 size_t RaycastAll3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDistance = kUnlimitedDistance);
+
+// The same queries answered by testing every enabled collider, without the broad phase: the
+// reference the broad phase is checked and measured against. Same results, O(n).
+size_t RaycastAll2DBruteForce(const Ray& ray, std::vector<RaycastHit2D>& hits,
+                              float maxDistance = kUnlimitedDistance);
+size_t RaycastAll3DBruteForce(const Ray& ray, std::vector<RaycastHit3D>& hits,
+                              float maxDistance = kUnlimitedDistance);
 
 // Whether 3D queries also meet shapes from inside: a ray that starts inside a box or sphere meets
 // its far side only when this is on. Off by default and after a world reset.

@@ -61,7 +61,7 @@ TEST_F(RayQueries, TwoDimensionalHitsLieInEachColliderPlaneNearestFirst) {
 
 TEST_F(RayQueries, TwoDimensionalShapesFollowTheirObjectsRotationScaleAndOffset) {
     auto& box = Make<platform::BoxCollider2D>("box", {0, 0, 0});
-    box.size = {4, 0.5f};
+    box.SetSize({4, 0.5f});
     box.GetTransform().SetEulerAngles({0, 0, 90});  // long side now vertical
     const auto at = [&](float x, float y) {
         return platform::RaycastAll2D(Ray{{x, y, -1}, {0, 0, 1}}, hits2D);
@@ -69,19 +69,19 @@ TEST_F(RayQueries, TwoDimensionalShapesFollowTheirObjectsRotationScaleAndOffset)
     EXPECT_EQ(at(0, 1.9f), 1u);
     EXPECT_EQ(at(1.9f, 0), 0u);
 
-    box.offset = {3, 0};  // the offset turns with the object
+    box.SetOffset({3, 0});  // the offset turns with the object
     const Vector3 centre = box.GetTransform().TransformPoint({3, 0, 0});
     EXPECT_EQ(at(centre.x, centre.y), 1u);
     EXPECT_EQ(at(3, 0), 0u);
-    box.offset = {};
+    box.SetOffset({});
 
     box.GetTransform().SetEulerAngles({});
     box.GetTransform().SetLocalScale({1, 4, 1});
     EXPECT_EQ(at(0, 0.9f), 1u) << "0.5 high, scaled by 4";
 
     auto& circle = Make<platform::CircleCollider2D>("circle", {10, 0, 0});
-    circle.offset = {1, 0};
-    circle.radius = 1;
+    circle.SetOffset({1, 0});
+    circle.SetRadius(1);
     EXPECT_EQ(at(11.9f, 0), 1u);
     EXPECT_EQ(at(9.5f, 0), 0u);
     circle.GetTransform().SetLocalScale({2, 1, 1});
@@ -103,9 +103,9 @@ TEST_F(RayQueries, DisabledAndInactiveCollidersAreNotQueried) {
 
 TEST_F(RayQueries, ThreeDimensionalHitsAreSortedWithPointsAndOutwardNormals) {
     auto& sphere = Make<platform::SphereCollider3D>("sphere", {0, 0, 5});
-    sphere.radius = 1;
+    sphere.SetRadius(1);
     auto& box = Make<platform::BoxCollider3D>("box", {0, 0, 0});
-    box.size = {2, 2, 2};
+    box.SetSize({2, 2, 2});
     Make<platform::BoxCollider3D>("aside", {5, 3, 0});
 
     ASSERT_EQ(platform::RaycastAll3D(kDown, hits3D), 2u);
@@ -128,9 +128,9 @@ TEST_F(RayQueries, ThreeDimensionalHitsAreSortedWithPointsAndOutwardNormals) {
 
 TEST_F(RayQueries, ARayStartingInsideMeetsTheFarSideOnlyWithBackfaces) {
     auto& sphere = Make<platform::SphereCollider3D>("sphere", {0, 0, 0});
-    sphere.radius = 2;
+    sphere.SetRadius(2);
     auto& box = Make<platform::BoxCollider3D>("box", {0, 0, 0});
-    box.size = {2, 2, 2};
+    box.SetSize({2, 2, 2});
     const Ray fromInside{{0, 0, 0}, {0, 0, 1}};
 
     EXPECT_FALSE(platform::QueriesHitBackfaces());
