@@ -15,7 +15,17 @@
 //   OnDestroy     once, when it or its object is destroyed, after OnDisable; only if OnCreate ran.
 //   OnQuit        when the application quits, before anything is destroyed.
 // Routines started on a component stop when it, or its object, is destroyed or deactivated.
+//
+// Any hook may destroy, deactivate, activate or load anything, itself and its own object included;
+// the engine's walks survive it (engine.h). A hook that throws is logged with the class and the
+// object path, and the walk goes on with the next component.
+//
+// Per-frame cost. OnFrame and OnAfterFrame are private here, so an override can never call this
+// class's empty version: when the engine's call lands in it, the component does not override that
+// hook, and the engine drops it from that hook's list for good. A component that overrides
+// neither costs nothing per frame after its first one.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/object.h"
@@ -55,8 +65,6 @@ class Component : public Object {
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
@@ -68,13 +76,23 @@ class Component : public Object {
     friend class SceneObject;
     friend class Engine;
     friend struct ComponentLifecycle;
-    friend struct EngineAccess;
 
-    SceneObject* owner_ = nullptr;  // set once, by the owning scene object, which outlives us
+    // Overridden (the access there may be anything); reaching these means "not overridden".
+    virtual void OnFrame() { inheritsOnFrame_ = true; }
+    virtual void OnAfterFrame() { inheritsOnAfterFrame_ = true; }
+
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
+
+    SceneObject* owner_ = nullptr;    // set once, by the owning scene object, which outlives us
+    uint32_t frameEntry_ = kNoEntry;  // index in the engine's OnFrame list
+    uint32_t afterEntry_ = kNoEntry;  // index in the engine's OnAfterFrame list
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool enabledActive_ = false;  // OnEnable ran and OnDisable has not since
+    bool retired_ = false;        // its disable and destroy hooks have run
+    bool inheritsOnFrame_ = false;
+    bool inheritsOnAfterFrame_ = false;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 // components get no hooks until the tree is adopted into a scene.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -38,6 +39,8 @@ class SceneObject final : public Object {
     std::string_view TypeName() const override { return "SceneObject"; }
 
     Transform& GetTransform() const { return *transform_; }
+    // The names from the root down, '/' separated ("Level/Board/Ghost 3"), for messages.
+    std::string Path() const;
     // The scene of this object's root; nullptr for a detached tree.
     Scene* GetScene() const;
     SceneObject* Parent() const { return parent_; }
@@ -48,7 +51,7 @@ class SceneObject final : public Object {
     size_t SiblingIndex() const;
     // Moves this object under `parent` (nullptr: a root of its current scene). With
     // `keepWorldPose` the world position, rotation and scale stay as they are. Refused (false) when
-    // `parent` is this object or one of its descendants.
+    // `parent` is this object or one of its descendants, or either is being destroyed.
     bool SetParent(SceneObject* parent, bool keepWorldPose = true);
 
     bool ActiveSelf() const { return activeSelf_; }

@@ -27,6 +27,7 @@ class Collider3D : public Component {
 
     // The first point of the shape along `ray` (unit direction) within `maxDistance`. A ray that
     // starts inside the shape meets it only with `hitBackfaces`, then where it leaves the shape.
+    // Fills everything of `hit` but `collider`, which the caller names (it holds the mutable handle).
     virtual bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const = 0;
 
     // The colliders that take part in queries, in the order they were enabled.

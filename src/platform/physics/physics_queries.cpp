@@ -58,7 +58,10 @@ size_t RaycastAll3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDi
     for (const Ref<Collider3D>& ref : Collider3D::Enabled3D()) {
         const Collider3D* collider = ref.Get();
         if (collider == nullptr) continue;
-        if (collider->Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
+        if (collider->Raycast(unit, maxDistance, backfaces, hit)) {
+            hit.collider = ref;
+            hits.push_back(hit);
+        }
     }
     SortByDistance(hits);
     return hits.size();
