@@ -226,6 +226,7 @@ void Engine::DestroyImmediate(Object* object) {
 }
 
 void Engine::Quit() {
+    quitRequested_ = true;  // first, so that OnQuit hooks make no new single instances
     if (!quitSent_) {
         quitSent_ = true;
         const LifecycleWalk walk;
@@ -234,7 +235,6 @@ void Engine::Quit() {
                 ComponentLifecycle::Guarded(*c, "OnQuit", [c] { c->OnQuit(); });
         }
     }
-    quitRequested_ = true;
 }
 
 void Engine::Reset() {
