@@ -133,8 +133,11 @@ void ComponentLifecycle::UpdateTree(SceneObject& object) {
 void ComponentLifecycle::MarkDestroyed(SceneObject& object) {
     // No call out here: the lists cannot change under this walk.
     object.MarkDestroying();
-    for (size_t i = 0; i < object.components_.size(); ++i)
-        object.components_[i]->MarkDestroying();
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        c.MarkDestroying();
+        Engine::Get().SyncFrameHooks(c);  // out of the per-frame walks from now on
+    }
     for (size_t i = 0; i < object.children_.size(); ++i)
         MarkDestroyed(*object.children_[i]);
 }

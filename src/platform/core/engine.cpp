@@ -54,9 +54,9 @@ void Engine::RunServices(FrameStep step) {
 void Engine::RegisterComponent(Component& component) {
     components_.emplace_back(&component);
     component.frameEntry_ = static_cast<uint32_t>(frameHooks_.size());
-    frameHooks_.push_back(HookEntry{Ref<Component>(&component), false});
+    frameHooks_.push_back(HookEntry{&component, Ref<Component>(&component)});
     component.afterEntry_ = static_cast<uint32_t>(afterHooks_.size());
-    afterHooks_.push_back(HookEntry{Ref<Component>(&component), false});
+    afterHooks_.push_back(HookEntry{&component, Ref<Component>(&component)});
 }
 
 void Engine::QueueFirstFrame(Component& component) { firstFrame_.emplace_back(&component); }
@@ -74,31 +74,29 @@ void Engine::SyncFrameHooks(Component& c) {
 // Calls `Hook` on every entry that runs now. A component whose call landed in Component's own
 // empty version does not override the hook and leaves the list.
 template <auto Hook, auto Inherits, auto Entry>
-void Engine::RunHookList(std::vector<HookEntry>& list, const char* name) {
+void Engine::RunHookList(std::vector<HookEntry>& list, std::string_view name) {
     // Entries appended during the walk belong to components that have not started: they do not
     // run yet. The length is re-read all the same, and no reference into the list is held.
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].runs) continue;
-        const Ref<Component> handle = list[i].component;
-        Component* c = handle.Get();
-        if (c == nullptr) {
-            list[i].runs = false;
-            hookListsHaveGaps_ = true;
-            continue;
-        }
+        Component* c = list[i].object;
+        assert(list[i].handle.Get() == c && "a running entry names its live component");
         ComponentLifecycle::Guarded(*c, name, [c] { (c->*Hook)(); });
-        if ((c = handle.Get()) != nullptr && c->*Inherits) {
+        if (list[i].overrides || (c = list[i].handle.Get()) == nullptr) continue;
+        if (c->*Inherits) {
             list[i] = HookEntry{};
             c->*Entry = Component::kNoEntry;
             hookListsHaveGaps_ = true;
+        } else {
+            list[i].overrides = true;
         }
     }
 }
 
 void Engine::CompactHookList(std::vector<HookEntry>& list, uint32_t Component::*entry) {
-    std::erase_if(list, [](const HookEntry& e) { return e.component.IsNull(); });
+    std::erase_if(list, [](const HookEntry& e) { return e.handle.IsNull(); });
     for (size_t i = 0; i < list.size(); ++i)
-        list[i].component.Get()->*entry = static_cast<uint32_t>(i);
+        list[i].object->*entry = static_cast<uint32_t>(i);
 }
 
 void Engine::EndWalk() {

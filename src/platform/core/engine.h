@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/frame_service.h"
@@ -100,13 +101,18 @@ class Engine {
     Engine();
 
     // One entry of a per-frame list. `runs` is the component's started, enabled-and-active state,
-    // kept here so that the walk tests it without touching the component.
+    // kept here so that the walk tests it without touching the component. It goes false before a
+    // component's destroy hooks and so long before its memory goes: while it is true, `object`
+    // is the live component itself and needs no lookup. `overrides` is set once a call returned
+    // without landing in Component's own version.
     struct HookEntry {
-        Ref<Component> component;
+        Component* object = nullptr;
+        Ref<Component> handle;
         bool runs = false;
+        bool overrides = false;
     };
     template <auto Hook, auto Inherits, auto Entry>
-    void RunHookList(std::vector<HookEntry>& list, const char* name);
+    void RunHookList(std::vector<HookEntry>& list, std::string_view name);
     void CompactHookList(std::vector<HookEntry>& list, uint32_t Component::*entry);
     // Frees what was destroyed while walks ran (objects, unloaded scenes).
     void ReleaseDestroyed();
