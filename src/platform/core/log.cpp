@@ -37,8 +37,7 @@ void AppendEscaped(std::string& out, char c) {
 // The message with its control characters escaped; most messages have none and pass as they are.
 std::string_view OneLine(std::string_view message, std::string& storage) {
     bool clean = true;
-    for (char c : message)
-        clean = clean && !IsControl(c);
+    for (char c : message) clean = clean && !IsControl(c);
     if (clean) return message;
     storage.clear();
     for (char c : message) {
