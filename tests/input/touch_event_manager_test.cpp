@@ -341,7 +341,7 @@ TEST_F(TouchInput, ATouchableThatFailsOnAPressIsReportedAndThePressGoesOn) {
     fingers.TouchBegin(0, Over({0, 0, 0}));
     Frame(2);
     EXPECT_EQ(Only(log, ".press"), (Log{"failing.press#0", "steady.press#0"}));
-    EXPECT_TRUE(capture.Contains("A touchable on \"pair\" failed on a press: press failed"));
+    EXPECT_TRUE(capture.Contains("OnPress of test::TouchProbe on 'pair' threw: press failed"));
     EXPECT_TRUE(manager->IsStarted()) << "the input loop keeps running";
     EXPECT_TRUE(manager->IsInputStay());
 }

@@ -188,8 +188,7 @@ void ComponentLifecycle::TearDown(Component& c) {
     Retire(c);
 }
 
-void ComponentLifecycle::ReportThrow(const Component& component, std::string_view hook,
-                                     std::exception_ptr error) {
+void ReportGameCodeError(const Component& component, std::string_view hook, std::exception_ptr error) {
     std::string what;
     try {
         std::rethrow_exception(error);

@@ -26,6 +26,7 @@
 // neither costs nothing per frame after its first one.
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 #include "platform/core/object.h"
@@ -33,8 +34,11 @@
 
 namespace platform {
 
+class Component;
 class SceneObject;
 class Transform;
+
+void ReportGameCodeError(const Component& component, std::string_view hook, std::exception_ptr error);
 
 class Component : public Object {
   public:
@@ -76,6 +80,7 @@ class Component : public Object {
     friend class SceneObject;
     friend class Engine;
     friend struct ComponentLifecycle;
+    friend void ReportGameCodeError(const Component&, std::string_view, std::exception_ptr);
 
     // Overridden (the access there may be anything); reaching these means "not overridden".
     virtual void OnFrame() { inheritsOnFrame_ = true; }
@@ -94,6 +99,12 @@ class Component : public Object {
     bool inheritsOnFrame_ = false;
     bool inheritsOnAfterFrame_ = false;
 };
+
+// Logs what game code threw while the engine or an engine area called `hook` (a hook's or
+// handler's name) of `component`: one error line with the hook, the component's class
+// (ClassName), its object's path and the exception's message. Used wherever the engine calls into
+// game code and the frame must go on.
+void ReportGameCodeError(const Component& component, std::string_view hook, std::exception_ptr error);
 
 }  // namespace platform
 

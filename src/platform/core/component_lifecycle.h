@@ -15,6 +15,8 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/core/component.h"
+
 namespace platform {
 
 class Component;
@@ -44,17 +46,16 @@ struct ComponentLifecycle {
     // The hooks of a tree already marked destroyed (after MarkDestroyed).
     static void RunDestroyHooks(SceneObject& object);
 
-    // Calls `call` (one hook of `component`); what it throws is logged with the hook's name, the
-    // component's class and its object's path, and goes no further.
+    // Calls `call` (one hook of `component`); what it throws is logged (ReportGameCodeError) and
+    // goes no further.
     template <class F>
     static void Guarded(const Component& component, std::string_view hook, F&& call) {
         try {
             call();
         } catch (...) {
-            ReportThrow(component, hook, std::current_exception());
+            ReportGameCodeError(component, hook, std::current_exception());
         }
     }
-    static void ReportThrow(const Component& component, std::string_view hook, std::exception_ptr error);
 
   private:
     static void Retire(Component& component);
