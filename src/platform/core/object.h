@@ -89,7 +89,8 @@ class Object {
     bool destroying_ = false;
 };
 
-// Number of live objects (for tests and leak checks).
+// Number of live objects, not counting those whose destruction has begun (for tests and leak
+// checks).
 size_t LiveObjectCount();
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class SceneObject final : public Object {
     Scene* GetScene() const;
     SceneObject* Parent() const { return parent_; }
     SceneObject& Root();
+    // Children and components destroyed during an engine walk stay listed, reading as destroyed,
+    // until the walk ends (engine.h, DestroyImmediate).
     size_t ChildCount() const { return children_.size(); }
     SceneObject& Child(size_t index) const { return *children_[index]; }
     // Sibling index among the parent's children (or the scene's roots).
@@ -66,7 +68,9 @@ class SceneObject final : public Object {
         AddComponent(std::unique_ptr<Component>(std::move(component)));
         return ref;
     }
-    // Takes ownership, runs the hooks the object's state calls for, and returns the component.
+    // Takes ownership, runs the hooks the object's state calls for, and returns the component. A
+    // component whose own creation hooks destroy it is gone once they return: keep a Ref when the
+    // hooks may do that.
     Component& AddComponent(std::unique_ptr<Component> component);
 
     // The first component that is a T (T may be an interface), or nullptr.
