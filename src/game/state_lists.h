@@ -43,13 +43,12 @@ class StateLists {
 
     // Removes `obj` from the list of each state of `states` that has one.
     void Remove(const Able& obj, const std::vector<std::string>& states) {
-        const platform::Ref<Able> handle(&obj);
         for (const std::string& state : states) {
             auto found = lists_.find(state);
             if (found == lists_.end()) continue;
             List& list = found->second;
             for (size_t i = 0; i < list.size(); ++i) {
-                if (list[i] == handle) {
+                if (list[i].Id() == obj.Id()) {  // by slot: obj may be mid-destruction
                     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                     break;
                 }

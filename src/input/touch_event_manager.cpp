@@ -29,13 +29,6 @@ bool WithinDeadZone(Vector3 a, Vector3 b, float deadZone) { return Extensions::A
 
 const platform::Input& CurrentInput() { return platform::Input::Get(); }
 
-void ReportFailedPress(const platform::Ref<platform::SceneObject>& where, std::string_view what) {
-    const platform::SceneObject* object = where.Get();
-    platform::log::Error("A touchable on \"" +
-                         (object != nullptr ? object->Name() : std::string("(destroyed)")) +
-                         "\" failed on a press: " + std::string(what));
-}
-
 }  // namespace
 
 TouchEventManager::TouchEventManager() {
@@ -259,9 +252,10 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
     if (touchables_.empty()) return false;
 
     const platform::Ref<TouchEventManager> self(this);
-    const platform::Ref<platform::SceneObject> where(object);
     bool called = false;
-    // By handle: a touchable may destroy its neighbours, its object, or this manager.
+    // By handle: a touchable may destroy its neighbours, its object, or this manager. The input
+    // routine runs inside the frame, so a touchable that destroyed itself is still in memory for
+    // the report.
     for (size_t i = 0; i < touchables_.size(); ++i) {
         platform::Component* component = touchables_[i].Get();
         if (component == nullptr) continue;
@@ -271,10 +265,8 @@ bool TouchEventManager::ProcessTouches(platform::SceneObject* object, PointerDat
         called = true;
         try {
             touchable->OnPress(data);
-        } catch (const std::exception& e) {
-            ReportFailedPress(where, e.what());
         } catch (...) {
-            ReportFailedPress(where, "an exception of unknown type");
+            platform::ReportGameCodeError(*component, "OnPress", std::current_exception());
         }
         if (self.IsNull()) return true;
     }

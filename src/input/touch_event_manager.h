@@ -18,8 +18,14 @@
 // subscribing a handler on a press does (the handler lists are copy-on-write).
 //
 // Handlers that throw during a drag, stay, release or cancel dispatch are dropped from their list
-// (one occurrence) and the dispatch goes on. A touchable whose OnPress throws is logged, counts as
-// having been offered the press, and the press goes on to the next touchable.
+// (one occurrence) and the dispatch goes on. A touchable whose OnPress throws is logged (class and
+// object path, platform::ReportGameCodeError), counts as having been offered the press, and the
+// press goes on to the next touchable.
+//
+// Any handler or touchable may destroy anything, this manager included: the dispatch looks the
+// manager up again after every call and ends when it is gone. The manager's own teardown cancels
+// the presses (Deinit), reaching the handlers once more; what they destroy then is already being
+// destroyed, so nothing recurses.
 
 #include <array>
 #include <cstdint>

@@ -11,6 +11,10 @@
 // Subclasses that override OnFirstFrame, OnDestroy or OnQuit call this base's version.
 //
 // Each closed type MonoSingleton<T> has its own claim, lock and quit flag.
+//
+// No instance is made once the app quits, nor while the world resets (Engine::IsShuttingDown):
+// a hook that reads Instance() then, with no live instance left, gets nullptr, and the log says so
+// once.
 
 #include <mutex>
 #include <string>
@@ -20,19 +24,24 @@
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "runtime/singleton.h"
 
 namespace Orvelle::Tools {
 
 template <class T>
 class MonoSingleton : public platform::Component {
   public:
-    // The one live instance, found or made. Answers nullptr only once the app has begun to quit and
-    // no live instance is left. An exception from Init reaches the caller; the claim stays.
+    // The one live instance, found or made. Answers nullptr only once the app has begun to quit
+    // (or the world to reset) and no live instance is left. An exception from Init reaches the
+    // caller; the claim stays.
     static T* Instance() {
         std::lock_guard<std::recursive_mutex> guard(_lock);
         RegisterReset();
         if (T* live = _instance.Get()) return live;
-        if (quit) return nullptr;
+        if (quit || platform::Engine::Get().IsShuttingDown()) {
+            ReportNotMade(typeid(T), refusalReported);
+            return nullptr;
+        }
         T* found = platform::FindObjectOfType<T>();
         if (found == nullptr) {
             // Made outside the scene first, so that the claim is in place before the new
@@ -84,6 +93,7 @@ class MonoSingleton : public platform::Component {
             platform::Engine::Get().AddResetHook([] {
                 _instance = {};
                 quit = false;
+                refusalReported = false;
             });
             return true;
         }();
@@ -93,6 +103,7 @@ class MonoSingleton : public platform::Component {
     static inline platform::Ref<T> _instance;
     static inline std::recursive_mutex _lock;
     static inline bool quit = false;
+    static inline bool refusalReported = false;
 };
 
 }  // namespace Orvelle::Tools

@@ -3,7 +3,9 @@
 // path that is T's simple class name (its registered name without namespace), or made empty in
 // memory when there is none. Hooks: `Load` on a loaded asset, `Create` on a made one, then `Init`
 // on either, once, when it is first claimed. A claimed asset that is destroyed (the resource cache
-// cleared) is claimed afresh on the next read.
+// cleared) is claimed afresh on the next read. None is loaded or made once the app quits or
+// while the world resets (Engine::IsShuttingDown): `Instance()` then answers nullptr, and the log
+// says so once.
 
 #include <memory>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include "platform/authoring/reflection.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
+#include "runtime/singleton.h"
 
 namespace Orvelle::Tools {
 
@@ -25,11 +28,16 @@ class ScriptableSingleton : public platform::DataAsset {
             platform::Engine::Get().AddResetHook([] {
                 _instance = {};
                 _made.reset();
+                refusalReported = false;
             });
             return true;
         }();
         (void)registered;
         if (T* live = _instance.Get()) return live;
+        if (platform::Engine::Get().IsShuttingDown()) {
+            ReportNotMade(typeid(T), refusalReported);
+            return nullptr;
+        }
         T* asset = platform::Resources::Load<T>(SimpleName());
         if (asset != nullptr) {
             _instance = platform::Ref<T>(asset);
@@ -62,6 +70,7 @@ class ScriptableSingleton : public platform::DataAsset {
 
   private:
     static inline std::unique_ptr<T> _made;  // the in-memory asset when none was authored
+    static inline bool refusalReported = false;
 };
 
 }  // namespace Orvelle::Tools

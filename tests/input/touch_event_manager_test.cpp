@@ -341,7 +341,7 @@ TEST_F(TouchInput, ATouchableThatFailsOnAPressIsReportedAndThePressGoesOn) {
     fingers.TouchBegin(0, Over({0, 0, 0}));
     Frame(2);
     EXPECT_EQ(Only(log, ".press"), (Log{"failing.press#0", "steady.press#0"}));
-    EXPECT_TRUE(capture.Contains("A touchable on \"pair\" failed on a press: press failed"));
+    EXPECT_TRUE(capture.Contains("OnPress of test::TouchProbe on 'pair' threw: press failed"));
     EXPECT_TRUE(manager->IsStarted()) << "the input loop keeps running";
     EXPECT_TRUE(manager->IsInputStay());
 }
@@ -438,5 +438,47 @@ TEST_F(TouchInput, TheManagerIsASingleInstanceNamedAfterItsType) {
     EXPECT_EQ(manager->deadZone, 20.0f);
     EXPECT_EQ(manager->range, TouchEventManager::TouchRange::Dimension_2);
 }
+
+// A handler that destroys the manager in the middle of its dispatch: the dispatch ends, the
+// manager's teardown cancels the presses (reaching the same handler, whose second destroy does
+// nothing), and the frames go on without it.
+struct ManagerKill {
+    const char* name;
+    enum class When { Press, Drag, Release } when;
+    Log expected;
+};
+
+class ManagerDestroyedByAHandler : public TouchInput, public ::testing::WithParamInterface<ManagerKill> {};
+
+TEST_P(ManagerDestroyedByAHandler, EndsTheDispatchAndTheFramesGoOn) {
+    const ManagerKill& c = GetParam();
+    TouchProbe& p = Probe("p", {0, 0, 0});
+    const platform::Ref<TouchEventManager> handle(manager);
+    auto kill = [handle] {
+        if (TouchEventManager* m = handle.Get()) platform::DestroyImmediate(&m->GetSceneObject());
+    };
+    (c.when == ManagerKill::When::Press  ? p.afterPress
+     : c.when == ManagerKill::When::Drag ? p.afterDrag
+                                         : p.afterRelease) = kill;
+
+    const Vector2 at = Over({0, 0, 0});
+    fingers.TouchBegin(0, at);
+    Frame();
+    fingers.TouchMove(0, at + Vector2{30, 0});
+    Frame();
+    fingers.TouchEnd(0);
+    Frame(3);
+    EXPECT_EQ(log, c.expected);
+    EXPECT_TRUE(handle.IsNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, ManagerDestroyedByAHandler,
+    ::testing::Values(ManagerKill{"Press", ManagerKill::When::Press, {"p.press#0", "p.cancel#-1"}},
+                      ManagerKill{"Drag", ManagerKill::When::Drag, {"p.press#0", "p.drag#0", "p.cancel#-1"}},
+                      ManagerKill{"Release",
+                                  ManagerKill::When::Release,
+                                  {"p.press#0", "p.drag#0", "p.release#0", "p.cancel#-1"}}),
+    [](const ::testing::TestParamInfo<ManagerKill>& info) { return std::string(info.param.name); });
 
 }  // namespace

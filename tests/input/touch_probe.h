@@ -1,6 +1,7 @@
 #pragma once
 // A touchable component that records what the touch event manager sends it, for the input tests.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class TouchProbe : public platform::Component,
     bool throwOnPress = false;
     platform::Ref<Orvelle::Tools::TouchEventManager> manager;
     PointerData lastPress;
+    // Game code run after recording each kind of event (it may destroy anything).
+    std::function<void()> afterPress, afterRelease, afterDrag;
 
     int32_t IdInterraction() const override { return lastId_; }
     bool Enabled() const override { return touchEnabled_; }
@@ -38,6 +41,7 @@ class TouchProbe : public platform::Component,
         lastPress = pe;
         Record("press", pe);
         if (throwOnPress) throw std::runtime_error("press failed");
+        Run(afterPress);
     }
     void OnRelease(PointerData& pe) override {
         // Through a handle, not Instance(): during the manager's own teardown Instance() would
@@ -47,13 +51,20 @@ class TouchProbe : public platform::Component,
         }
         Record(pe.Type() == PointerData::TypeEvent::Cancel ? "cancel" : "release", pe);
         if (throwOnRelease) throw std::runtime_error("release failed");
+        Run(afterRelease);
     }
     void OnDrag(PointerData& pe) override {
         Record(pe.Type() == PointerData::TypeEvent::Drag ? "drag" : "stay", pe);
         if (throwOnDrag) throw std::runtime_error("drag failed");
+        Run(afterDrag);
     }
 
   private:
+    static void Run(const std::function<void()>& action) {
+        if (!action) return;
+        const std::function<void()> copy = action;  // the action may destroy this probe
+        copy();
+    }
     void Record(const char* what, const PointerData& pe) {
         log_->push_back(label_ + "." + what + "#" + std::to_string(pe.IdPointer()));
     }

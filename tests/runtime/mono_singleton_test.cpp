@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "runtime/mono_singleton.h"
 #include "runtime/singleton.h"
@@ -86,5 +91,59 @@ TEST_F(SingleInstance, APlainSingletonIsMadeOnceAndInitEveryRead) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->inits, 2);
 }
+
+// While the world resets, and once the app quits, a single-instance type with no live instance
+// makes none: a late reader gets nullptr, nothing is added to the world, and the log says so once.
+class Latecomer : public Orvelle::Tools::MonoSingleton<Latecomer> {};
+struct LateRegistry : Orvelle::Tools::Singleton<LateRegistry> {};
+
+struct Asker : platform::Component {
+    std::function<void()> ask;
+
+  protected:
+    void OnDestroy() override { ask(); }
+};
+
+struct RefusalCase {
+    const char* name;
+    bool duringReset;  // else after quit
+    bool (*made)();    // reads Instance(): whether one came back
+};
+
+bool MonoMade() { return Latecomer::Instance() != nullptr; }
+bool PlainMade() { return LateRegistry::Instance() != nullptr; }
+
+class NoNewInstance : public SingleInstance, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(NoNewInstance, WhileTheWorldShutsDown) {
+    const RefusalCase& c = GetParam();
+    platform::log::Capture capture;
+    std::vector<bool> answers;
+    const size_t objects = platform::LiveObjectCount();
+    if (c.duringReset) {
+        SceneObject::Create("asker").AddComponent<Asker>().ask = [&] { answers = {c.made(), c.made()}; };
+        Engine::Get().Reset();
+    } else {
+        Engine::Get().Quit();
+        answers = {c.made(), c.made()};
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(platform::LiveObjectCount(), objects) << "nothing was made";
+    size_t said = 0;
+    for (const auto& line : capture.Lines())
+        said += line.find("is made while the app quits or the world resets") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    Engine::Get().Reset();
+    EXPECT_TRUE(c.made()) << "a new run makes one again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, NoNewInstance,
+                         ::testing::Values(RefusalCase{"MonoSingletonDuringReset", true, MonoMade},
+                                           RefusalCase{"MonoSingletonAfterQuit", false, MonoMade},
+                                           RefusalCase{"SingletonDuringReset", true, PlainMade},
+                                           RefusalCase{"SingletonAfterQuit", false, PlainMade}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

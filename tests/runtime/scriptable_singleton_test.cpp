@@ -6,6 +6,7 @@
 #include "platform/authoring/reflection.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "runtime/scriptable_singleton.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +71,19 @@ TEST_F(ScriptableSingletonTest, MakesAnEmptyOneInMemoryWhenNoneIsAuthored) {
     EXPECT_EQ(settings->volume, 3);
     Tests::SoundSettings::Instance();
     EXPECT_EQ(Tests::g_hooks.calls, (std::vector<std::string>{"Create", "Init"}));
+}
+
+TEST_F(ScriptableSingletonTest, AfterQuitNoneIsLoadedOrMadeUnlessOneIsClaimed) {
+    platform::log::Capture capture;
+    platform::Engine::Get().Quit();
+    EXPECT_EQ(Tests::SoundSettings::Instance(), nullptr);
+    EXPECT_TRUE(Tests::g_hooks.calls.empty());
+    EXPECT_TRUE(capture.Contains("is made while the app quits or the world resets"));
+    platform::Engine::Get().Reset();
+    Tests::SoundSettings* settings = Tests::SoundSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    platform::Engine::Get().Quit();
+    EXPECT_EQ(Tests::SoundSettings::Instance(), settings) << "the claimed one is still handed out";
 }
 
 }  // namespace

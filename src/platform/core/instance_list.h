@@ -112,7 +112,7 @@ class InstanceList {
 
     void Join(Listed<Kind>& member) {
         if (member.listIndex_ != Listed<Kind>::kNotListed) return;
-        const Kind* instance = static_cast<Kind*>(&member);
+        Kind* instance = static_cast<Kind*>(&member);
         member.listIndex_ = entries_.size();
         member.listedId_ = instance->Id();
         entries_.emplace_back(instance);

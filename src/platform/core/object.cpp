@@ -8,22 +8,25 @@
 namespace platform {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-// Slot 0 is never used, so that ObjectId{} means "none".
 struct SlotTable {
-    std::vector<Slot> slots{Slot{}};
+    std::vector<detail::ObjectSlot> slots{detail::ObjectSlot{}};
     std::vector<uint32_t> free;
     size_t live = 0;
+
+    void Publish() {
+        detail::g_objectSlots = detail::ObjectSlotView{slots.data(), static_cast<uint32_t>(slots.size())};
+    }
 };
 
 // Never destroyed: objects held by other static owners (the resource cache) may outlive every
 // static destructor of this file, and their destructors still need their slots.
 SlotTable& Table() {
-    static SlotTable* table = new SlotTable;
+    static SlotTable* table = [] {
+        auto* t = new SlotTable;
+        t->slots.reserve(1024);
+        t->Publish();
+        return t;
+    }();
     return *table;
 }
 
@@ -37,21 +40,33 @@ Object::Object() {
         t.free.pop_back();
     } else {
         index = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
+        t.slots.push_back(detail::ObjectSlot{});
+        t.Publish();
     }
-    t.slots[index].object = this;
-    id_ = ObjectId{index, t.slots[index].generation};
+    detail::ObjectSlot& slot = t.slots[index];
+    slot.object = this;
+    slot.live = true;
+    id_ = ObjectId{index, slot.generation};
     ++t.live;
 }
 
 Object::~Object() {
     SlotTable& t = Table();
-    Slot& slot = t.slots[id_.index];
+    detail::ObjectSlot& slot = t.slots[id_.index];
     assert(slot.object == this);
+    if (slot.live) --t.live;
     slot.object = nullptr;
+    slot.live = false;
     // A new generation makes every handle to this slot read as missing.
     if (++slot.generation == 0) slot.generation = 1;
     t.free.push_back(id_.index);
+}
+
+void Object::MarkDestroying() {
+    if (destroying_) return;
+    destroying_ = true;
+    SlotTable& t = Table();
+    t.slots[id_.index].live = false;
     --t.live;
 }
 
@@ -62,13 +77,11 @@ int Object::GetInstanceID() const {
 
 std::string_view Object::TypeName() const { return RegisteredClassName(*this); }
 
-Object* Object::Resolve(ObjectId id) {
-    if (id.IsNone()) return nullptr;
-    SlotTable& t = Table();
+Object* Object::ResolveInMemory(ObjectId id) {
+    const SlotTable& t = Table();
     if (id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    if (slot.generation != id.generation || slot.object == nullptr) return nullptr;
-    return slot.object->IsLive() ? slot.object : nullptr;
+    const detail::ObjectSlot& slot = t.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t LiveObjectCount() { return Table().live; }

@@ -49,23 +49,43 @@ Scene& SceneManager::CreateLoadingScene(std::string_view name) {
 
 void SceneManager::KeepAcrossLoads(SceneObject& object) {
     SceneObject& root = object.Root();
-    if (root.GetScene() == kept_.get() || root.GetScene() == nullptr) return;
+    if (!root.IsLive() || root.GetScene() == kept_.get() || root.GetScene() == nullptr) return;
     auto self = root.Detach();
     root.Attach(std::move(self), nullptr, kept_.get());
 }
 
+namespace {
+
+// Every root reads as destroyed before the first hook runs, so no hook can move one out (or
+// destroy one twice) while the walk goes on. Roots made by the hooks are torn down too.
+void TearDownRoots(const std::vector<std::unique_ptr<SceneObject>>& roots) {
+    const LifecycleWalk walk;
+    const size_t marked = roots.size();
+    for (size_t i = 0; i < marked; ++i) {
+        if (roots[i]->IsLive()) ComponentLifecycle::MarkDestroyed(*roots[i]);
+    }
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (i < marked) {
+            ComponentLifecycle::RunDestroyHooks(*roots[i]);
+        } else {
+            ComponentLifecycle::TearDown(*roots[i]);
+        }
+    }
+}
+
+}  // namespace
+
 void SceneManager::UnloadScene(Scene& scene) {
     if (&scene == kept_.get()) return;
-    // Hooks run while every object is still in place; then the memory goes.
-    for (size_t i = 0; i < scene.roots_.size(); ++i)
-        ComponentLifecycle::TearDown(*scene.roots_[i]);
-    scene.loaded_ = false;
     auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const auto& p) { return p.get() == &scene; });
-    if (it == loaded_.end()) return;
+    if (it == loaded_.end()) return;  // already unloaded (by a hook of this very unload)
+    const LifecycleWalk walk;         // the scene is freed with its objects, when the walk ends
     std::unique_ptr<Scene> gone = std::move(*it);
     loaded_.erase(it);
+    scene.loaded_ = false;
     if (active_ == gone.get()) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
-    gone.reset();
+    unloaded_.push_back(std::move(gone));
+    TearDownRoots(scene.roots_);
 }
 
 void SceneManager::UnloadAll() {
@@ -74,10 +94,17 @@ void SceneManager::UnloadAll() {
 }
 
 void SceneManager::Clear() {
-    UnloadAll();
-    for (size_t i = 0; i < kept_->roots_.size(); ++i)
-        ComponentLifecycle::TearDown(*kept_->roots_[i]);
-    kept_->roots_.clear();
+    {
+        const LifecycleWalk walk;
+        UnloadAll();
+        TearDownRoots(kept_->roots_);
+        // Moved out with the scenes, so that the kept scene stays usable while the walk ends.
+        auto keptRoots = std::make_unique<Scene>("KeptAcrossLoads", 0);
+        std::swap(keptRoots->roots_, kept_->roots_);
+        for (const auto& root : keptRoots->roots_)
+            root->scene_ = keptRoots.get();
+        unloaded_.push_back(std::move(keptRoots));
+    }
     active_ = nullptr;
     activator_ = nullptr;
 }

@@ -36,12 +36,18 @@ class SceneManager {
 
     // Moves the root of `object`'s tree into the kept scene: it survives later scene loads.
     void KeepAcrossLoads(SceneObject& object);
-    // Destroys every object of the scene at once (hooks run) and removes it from the loaded list.
+    // Destroys every object of the scene at once (every object reads as destroyed before the first
+    // hook runs) and removes it from the loaded list. The scene's memory goes with its objects'
+    // (engine.h, DestroyImmediate): at once, or when the running engine walk ends.
     void UnloadScene(Scene& scene);
     // Unloads every loaded scene (the kept scene stays).
     void UnloadAll();
     // Destroys everything, the kept scene included (world reset).
     void Clear();
+
+    // Internal (the engine's release of destroyed objects): unloaded scenes still in memory.
+    bool HasUnloadedScenes() const { return !unloaded_.empty(); }
+    void ReleaseUnloadedScenes() { unloaded_.clear(); }
 
     // Frame step 5: the engine calls this once per frame. Scene loading installs the activator.
     void ActivateFinishedLoads() {
@@ -64,6 +70,7 @@ class SceneManager {
   private:
     std::vector<std::unique_ptr<Scene>> loaded_;
     std::unique_ptr<Scene> kept_;
+    std::vector<std::unique_ptr<Scene>> unloaded_;  // out of the list, memory kept for running walks
     Scene* active_ = nullptr;
     int nextHandle_ = 1;
     std::function<void()> activator_;

@@ -66,6 +66,13 @@ SceneObject& SceneObject::Root() {
     return *o;
 }
 
+std::string SceneObject::Path() const {
+    std::string path = Name();
+    for (const SceneObject* o = parent_; o != nullptr; o = o->parent_)
+        path = o->Name() + "/" + path;
+    return path;
+}
+
 size_t SceneObject::SiblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
     for (size_t i = 0; i < siblings.size(); ++i) {
@@ -125,6 +132,11 @@ void SceneObject::Attach(std::unique_ptr<SceneObject> self, SceneObject* parent,
 }
 
 bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+    // A destroyed tree keeps its shape until its memory goes (the engine's walks rely on it).
+    if (!IsLive() || (parent != nullptr && !parent->IsLive())) {
+        log::Error("SetParent refused: " + log::Quoted(Name()) + " or its new parent is being destroyed");
+        return false;
+    }
     if (parent == parent_ && (parent != nullptr || scene_ != nullptr)) return true;
     for (SceneObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == this) {

@@ -7,6 +7,7 @@
 // components get no hooks until the tree is adopted into a scene.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -38,17 +39,21 @@ class SceneObject final : public Object {
     std::string_view TypeName() const override { return "SceneObject"; }
 
     Transform& GetTransform() const { return *transform_; }
+    // The names from the root down, '/' separated ("Level/Board/Ghost 3"), for messages.
+    std::string Path() const;
     // The scene of this object's root; nullptr for a detached tree.
     Scene* GetScene() const;
     SceneObject* Parent() const { return parent_; }
     SceneObject& Root();
+    // Children and components destroyed during an engine walk stay listed, reading as destroyed,
+    // until the walk ends (engine.h, DestroyImmediate).
     size_t ChildCount() const { return children_.size(); }
     SceneObject& Child(size_t index) const { return *children_[index]; }
     // Sibling index among the parent's children (or the scene's roots).
     size_t SiblingIndex() const;
     // Moves this object under `parent` (nullptr: a root of its current scene). With
     // `keepWorldPose` the world position, rotation and scale stay as they are. Refused (false) when
-    // `parent` is this object or one of its descendants.
+    // `parent` is this object or one of its descendants, or either is being destroyed.
     bool SetParent(SceneObject* parent, bool keepWorldPose = true);
 
     bool ActiveSelf() const { return activeSelf_; }
@@ -63,7 +68,9 @@ class SceneObject final : public Object {
         AddComponent(std::unique_ptr<Component>(std::move(component)));
         return ref;
     }
-    // Takes ownership, runs the hooks the object's state calls for, and returns the component.
+    // Takes ownership, runs the hooks the object's state calls for, and returns the component. A
+    // component whose own creation hooks destroy it is gone once they return: keep a Ref when the
+    // hooks may do that.
     Component& AddComponent(std::unique_ptr<Component> component);
 
     // The first component that is a T (T may be an interface), or nullptr.

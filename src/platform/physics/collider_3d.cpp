@@ -101,7 +101,6 @@ bool BoxCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfaces
     }
     if (distance > maxDistance) return false;
 
-    hit.collider = Ref<Collider3D>(this);
     hit.distance = distance;
     hit.point = ray.GetPoint(distance);
     // Normals go through the inverse transpose of the scale.
@@ -157,7 +156,6 @@ bool SphereCollider3D::Raycast(const Ray& ray, float maxDistance, bool hitBackfa
     distance = std::max(distance, 0.0f);
     if (distance > maxDistance) return false;
 
-    hit.collider = Ref<Collider3D>(this);
     hit.distance = distance;
     hit.point = ray.GetPoint(distance);
     hit.normal = (hit.point - centre).Normalized();

@@ -38,6 +38,7 @@ class Collider3D : public Component, public Listed<Collider3D> {
 
     // The first point of the shape along `ray` (unit direction) within `maxDistance`. A ray that
     // starts inside the shape meets it only with `hitBackfaces`, then where it leaves the shape.
+    // Fills everything of `hit` but `collider`, which the caller names (it holds the mutable handle).
     virtual bool Raycast(const Ray& ray, float maxDistance, bool hitBackfaces, RaycastHit3D& hit) const = 0;
     // A box around the shape; false when the shape reaches without bound (a flattened object).
     virtual bool WorldBounds(Aabb& bounds) const = 0;

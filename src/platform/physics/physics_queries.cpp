@@ -39,7 +39,7 @@ struct Plane2DRay {
     // Never crosses a z plane (or has no direction).
     bool Crosses() const { return std::abs(direction.z) >= 1e-9f; }
 
-    void Test(const Collider2D& collider, float maxDistance, std::vector<RaycastHit2D>& hits) const {
+    void Test(Collider2D& collider, float maxDistance, std::vector<RaycastHit2D>& hits) const {
         const float distance = (collider.PlaneZ() - origin.z) / direction.z;
         if (distance < 0.0f || distance > maxDistance) return;
         const Vector2 point = (origin + direction * distance).xy();
@@ -59,7 +59,7 @@ size_t RaycastAll2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDi
     if (!cast.Crosses()) return 0;
     BroadPhase<Collider2D>::Of().Raycast(
         Ray{ray.origin, cast.direction}, maxDistance,
-        [&](const Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
+        [&](Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
     SortByDistance(hits);
     return hits.size();
 }
@@ -71,8 +71,11 @@ size_t RaycastAll3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDi
     const Ray unit{ray.origin, direction};
     const bool backfaces = QueriesHitBackfaces();
     RaycastHit3D hit;
-    BroadPhase<Collider3D>::Of().Raycast(unit, maxDistance, [&](const Collider3D& collider) {
-        if (collider.Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
+    BroadPhase<Collider3D>::Of().Raycast(unit, maxDistance, [&](Collider3D& collider) {
+        if (collider.Raycast(unit, maxDistance, backfaces, hit)) {
+            hit.collider = Ref<Collider3D>(&collider);
+            hits.push_back(hit);
+        }
     });
     SortByDistance(hits);
     return hits.size();
@@ -83,7 +86,7 @@ size_t RaycastAll2DBruteForce(const Ray& ray, std::vector<RaycastHit2D>& hits, f
     const Plane2DRay cast(ray);
     if (!cast.Crosses()) return 0;
     InstanceList<Collider2D>::Enabled().ForEach(
-        [&](const Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
+        [&](Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
     SortByDistance(hits);
     return hits.size();
 }
@@ -95,8 +98,11 @@ size_t RaycastAll3DBruteForce(const Ray& ray, std::vector<RaycastHit3D>& hits, f
     const Ray unit{ray.origin, direction};
     const bool backfaces = QueriesHitBackfaces();
     RaycastHit3D hit;
-    InstanceList<Collider3D>::Enabled().ForEach([&](const Collider3D& collider) {
-        if (collider.Raycast(unit, maxDistance, backfaces, hit)) hits.push_back(hit);
+    InstanceList<Collider3D>::Enabled().ForEach([&](Collider3D& collider) {
+        if (collider.Raycast(unit, maxDistance, backfaces, hit)) {
+            hit.collider = Ref<Collider3D>(&collider);
+            hits.push_back(hit);
+        }
     });
     SortByDistance(hits);
     return hits.size();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -98,6 +100,29 @@ TEST_F(Lifecycle, DestroyedObjectsReadAsMissingThroughEveryHandle) {
     SceneObject& reborn = SceneObject::Create("new");
     EXPECT_FALSE(asObject);
     EXPECT_TRUE(Ref<SceneObject>(&reborn));
+}
+
+// A handle to const gives const pointers only and never turns into a handle to mutable.
+static_assert(std::is_same_v<decltype(Ref<const Probe>().Get()), const Probe*>);
+static_assert(std::is_constructible_v<Ref<const Probe>, const Probe*>);
+static_assert(!std::is_constructible_v<Ref<Probe>, const Probe*>);
+static_assert(!std::is_constructible_v<Ref<Probe>, Ref<const Probe>>);
+static_assert(std::is_constructible_v<Ref<const platform::Component>, Ref<Probe>>);
+
+TEST_F(Lifecycle, EmptyAndDestroyedHandlesAreAlikeNull) {
+    SceneObject& a = SceneObject::Create("a");
+    SceneObject& b = SceneObject::Create("b");
+    const Ref<SceneObject> live(&a);
+    const Ref<SceneObject> destroyed(&b);
+    platform::DestroyImmediate(&b);
+    const Ref<SceneObject> empty;
+    EXPECT_TRUE(destroyed == nullptr);
+    EXPECT_TRUE(destroyed == empty);
+    EXPECT_TRUE(empty == destroyed);
+    EXPECT_FALSE(live == empty);
+    EXPECT_FALSE(live == destroyed);
+    EXPECT_TRUE(live == Ref<platform::Object>(&a)) << "the same object through another type";
+    EXPECT_NE(destroyed.Id(), empty.Id()) << "the slot identity stays for bookkeeping";
 }
 
 TEST_F(Lifecycle, DeactivationDisablesAndReactivationEnablesWithoutRecreating) {
