@@ -1,26 +1,10 @@
 #pragma once
-// Counts heap allocations made by the whole program, so that a benchmark can report how many a
-// steady-state frame makes. Include from exactly one translation unit of a benchmark program.
+// Benchmarks count heap allocations with the tests' counter, so a steady-state frame's count can
+// be reported. Each benchmark program is one source file, which defines the counter here.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replacement operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#define GW_DEFINE_ALLOCATION_COUNTER
+#include "../tests/alloc_counter.h"
 
 namespace bench {
-inline std::atomic<long> g_allocations{0};
-inline long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+using testing_support::Allocations;
 }  // namespace bench
-
-void* operator new(std::size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

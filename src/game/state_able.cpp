@@ -14,15 +14,19 @@ const std::vector<std::string>* StatesOf(const GameStates& states, const StateAb
 
 }  // namespace
 
+// While the world resets or after quit no game-states object is made: then there are no states.
 const std::vector<std::string>* StateAble::GetStates() const {
-    return StatesOf(*GameStates::Instance(), *this);
+    const GameStates* states = GameStates::Instance();
+    return states != nullptr ? StatesOf(*states, *this) : nullptr;
 }
 
 void StateAble::OnStateDisable(const std::string&) { SetEnabled(false); }
 
 void StateAble::OnStateEnable(const std::string&) { SetEnabled(true); }
 
-void StateAble::OnFirstFrame() { GameStates::Instance()->Register(this, GetStates()); }
+void StateAble::OnFirstFrame() {
+    if (GameStates* states = GameStates::Instance()) states->Register(this, StatesOf(*states, *this));
+}
 
 void StateAble::OnDestroy() {
     // Without a game-states object nothing can have registered; none is made while tearing down.

@@ -11,6 +11,7 @@
 #include "game/toolkit_state_able.h"
 #include "platform/authoring/reflection.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
 namespace {
@@ -109,6 +110,20 @@ class GameCopyStates : public test::CatalogueTest {
     static Orvelle::Gloamward::GameStates& States() { return *Orvelle::Gloamward::GameStates::Instance(); }
     static size_t Listed(const char* state) { return States().objects.Find(state)->size(); }
 };
+
+// After quit no game-states object is made, so a state-able that starts then has no states and
+// stays as it is, in both copies.
+TEST_F(GameCopyStates, AStateAbleThatStartsAfterQuitHasNoStatesAndStaysEnabled) {
+    Engine::Get().Quit();
+    platform::log::Capture quiet;
+    auto& game = SceneObject::Create("late").AddComponent<GameOnly>();
+    auto& toolkit = SceneObject::Create("late toolkit").AddComponent<ToolkitGameOnly>();
+    Engine::Get().RunFrame();
+    EXPECT_EQ(game.GetStates(), nullptr);
+    EXPECT_EQ(toolkit.GetStates(), nullptr);
+    EXPECT_TRUE(game.Enabled());
+    EXPECT_TRUE(toolkit.Enabled());
+}
 
 TEST_F(GameCopyStates, StartsInTheDefaultStateWithAListPerState) {
     EXPECT_EQ(States().currentState, kGame);

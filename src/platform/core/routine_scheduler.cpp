@@ -17,14 +17,7 @@ namespace {
 std::string DescribeOwner(ObjectId owner) {
     const auto* component = dynamic_cast<const Component*>(Object::Resolve(owner));
     if (component == nullptr) return "a component that is being destroyed";
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &component->GetSceneObject(); o != nullptr; o = o->Parent())
-        chain.push_back(o);
-    std::string path;
-    for (size_t i = chain.size(); i-- > 0;) {
-        path += chain[i]->Name();
-        if (i > 0) path += '/';
-    }
+    const std::string path = component->GetSceneObject().Path();
     return ClassName(*component) + " on " + log::Quoted(path);
 }
 
