@@ -18,6 +18,7 @@
 #include "platform/input/scripted_input_backend.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::SceneObject;
@@ -37,10 +38,9 @@ struct PressCounter : platform::Component, Orvelle::Tools::ITouchable {
     void OnPress(Orvelle::Tools::PointerData&) override { ++presses; }
 };
 
-class PressDispatchAllocation : public ::testing::Test {
+class PressDispatchAllocation : public test::WorldTest {
   protected:
     void SetUp() override {
-        Engine::Get().Reset();
         platform::Input::Get().SetBackend(&fingers);
         SceneObject& eye = SceneObject::Create("camera");
         eye.GetTransform().SetPosition({0, 0, -10});
@@ -69,10 +69,7 @@ class PressDispatchAllocation : public ::testing::Test {
         }
         manager = Orvelle::Tools::TouchEventManager::Instance();
     }
-    void TearDown() override {
-        Engine::Get().Reset();
-        platform::Input::Get().SetBackend(nullptr);
-    }
+    void TearDown() override { platform::Input::Get().SetBackend(nullptr); }
 
     // One set of finger ids presses while the other lifts; one shelf sways a little.
     void Frame(long frame) {

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_hit_registry.h"
 #include "runtime/coroutine_holder.h"
 #include "touch_probe.h"
+#include "world_test.h"
 
 using Orvelle::Tools::PointerData;
 using Orvelle::Tools::TouchEventManager;
@@ -39,10 +40,9 @@ Log Only(const Log& log, std::string_view what) {
     return kept;
 }
 
-class TouchInput : public ::testing::Test {
+class TouchInput : public test::WorldTest {
   protected:
     void SetUp() override {
-        Engine::Get().Reset();
         Input::Get().SetBackend(&fingers);
         SceneObject& eye = SceneObject::Create("camera");
         eye.GetTransform().SetPosition({0, 0, -10});
@@ -50,7 +50,6 @@ class TouchInput : public ::testing::Test {
         camera->projection = platform::Camera::Projection::Orthographic;
         manager = TouchEventManager::Instance();
     }
-    void TearDown() override { Engine::Get().Reset(); }
 
     // The screen point over a world point.
     Vector2 Over(Vector3 world) const { return camera->WorldToScreenPoint(world).xy(); }

@@ -9,6 +9,7 @@
 #include "platform/core/scene_object.h"
 #include "runtime/mono_singleton.h"
 #include "runtime/singleton.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::SceneObject;
@@ -30,13 +31,9 @@ class Manager : public Orvelle::Tools::MonoSingleton<Manager> {
     void Deinit() override { ++g_counts.deinit; }
 };
 
-class SingleInstance : public ::testing::Test {
+class SingleInstance : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        g_counts = {};
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { g_counts = {}; }
 };
 
 TEST_F(SingleInstance, TheFirstClaimedGetsInitAndADuplicateGetsDeinitOnItsFirstFrame) {

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "runtime/scriptable_singleton.h"
+#include "world_test.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +36,7 @@ GW_REFLECT(Tests::SoundSettings, "Tests.SoundSettings", platform::DataAsset)
 
 namespace {
 
-class ScriptableSingletonTest : public ::testing::Test {
+class ScriptableSingletonTest : public test::WorldTest {
   protected:
     void SetUp() override {
         root_ = fs::path(testing::TempDir()) / ("scriptable_" + std::to_string(getpid()));
@@ -43,11 +44,9 @@ class ScriptableSingletonTest : public ::testing::Test {
         fs::create_directories(root_ / "resources");
         fs::create_directories(root_ / "scenes");
         platform::Resources::SetContentRoot(root_);
-        platform::Engine::Get().Reset();
         Tests::g_hooks = {};
     }
     void TearDown() override {
-        platform::Engine::Get().Reset();
         platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
         fs::remove_all(root_);
     }

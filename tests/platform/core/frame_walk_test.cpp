@@ -15,6 +15,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "probe_component.h"
+#include "world_test.h"
 
 using platform::Component;
 using platform::Engine;
@@ -27,13 +28,9 @@ using test::ScriptedProbe;
 
 namespace {
 
-class FrameWalk : public ::testing::Test {
+class FrameWalk : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        HookLog().clear();
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { HookLog().clear(); }
 };
 
 struct Counter : Component {

@@ -10,6 +10,7 @@
 #include "platform/core/find_objects.h"
 #include "platform/core/instance_list.h"
 #include "platform/core/scene_object.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::InstanceList;
@@ -43,11 +44,8 @@ std::vector<std::string> Listed() {
     return Names(found);
 }
 
-class InstanceLists : public ::testing::Test {
+class InstanceLists : public test::WorldTest {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
-    void TearDown() override { Engine::Get().Reset(); }
-
     template <class T = Tracked>
     static T& Make(const std::string& name) {
         return SceneObject::Create(name).AddComponent<T>();

@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "probe_component.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Ref;
@@ -17,13 +18,9 @@ using test::Probe;
 
 namespace {
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public test::WorldTest {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        HookLog().clear();
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { HookLog().clear(); }
 };
 
 // Records, through a routine, at which frame steps the routine waits resume.

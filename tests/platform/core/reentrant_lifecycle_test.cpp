@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "probe_component.h"
+#include "world_test.h"
 
 using platform::Component;
 using platform::Engine;
@@ -182,13 +183,9 @@ const ReentrantCase kCases[] = {
      {"a.disable", "a.destroy", "b.disable", "b.destroy", "c.disable", "c.destroy"}},
 };
 
-class ReentrantLifecycle : public ::testing::TestWithParam<ReentrantCase> {
+class ReentrantLifecycle : public test::WorldTest, public ::testing::WithParamInterface<ReentrantCase> {
   protected:
-    void SetUp() override {
-        Engine::Get().Reset();
-        HookLog().clear();
-    }
-    void TearDown() override { Engine::Get().Reset(); }
+    void SetUp() override { HookLog().clear(); }
 };
 
 TEST_P(ReentrantLifecycle, EveryWalkSurvivesItsHooks) {

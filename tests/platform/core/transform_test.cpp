@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Quaternion;
@@ -55,10 +56,9 @@ platform::TransformWatch& Watch() {
     return *watch;
 }
 
-class TransformCache : public ::testing::Test {
+class TransformCache : public test::WorldTest {
   protected:
     void SetUp() override {
-        Engine::Get().Reset();
         // root > arm > hand > finger, and root > other
         root = &SceneObject::Create("root");
         arm = &Child("arm", *root, {1, 0, 0});
@@ -67,7 +67,6 @@ class TransformCache : public ::testing::Test {
         other = &Child("other", *root, {5, 0, 0});
         (void)TakeMoved(Watch());
     }
-    void TearDown() override { Engine::Get().Reset(); }
 
     static SceneObject& Child(const char* name, SceneObject& parent, Vector3 local) {
         SceneObject& child = SceneObject::Create(name);

@@ -20,6 +20,7 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/collider_3d.h"
 #include "platform/physics/physics_queries.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Quaternion;
@@ -219,10 +220,8 @@ template <class Hit>
     return ::testing::AssertionSuccess();
 }
 
-class BroadPhaseQueries : public ::testing::Test {
+class BroadPhaseQueries : public test::WorldTest {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
-    void TearDown() override { Engine::Get().Reset(); }
 };
 
 TEST_F(BroadPhaseQueries, TwoDimensionalQueriesMatchTheBruteForcePass) {

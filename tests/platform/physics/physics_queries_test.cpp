@@ -8,6 +8,7 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/collider_3d.h"
 #include "platform/physics/physics_queries.h"
+#include "world_test.h"
 
 using platform::Engine;
 using platform::Ray;
@@ -17,11 +18,8 @@ using platform::Vector3;
 
 namespace {
 
-class RayQueries : public ::testing::Test {
+class RayQueries : public test::WorldTest {
   protected:
-    void SetUp() override { Engine::Get().Reset(); }
-    void TearDown() override { Engine::Get().Reset(); }
-
     template <class C>
     static C& Make(const char* name, Vector3 position) {
         SceneObject& object = SceneObject::Create(name);
