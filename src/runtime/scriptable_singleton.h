@@ -27,7 +27,7 @@ class ScriptableSingleton : public platform::DataAsset {
         static const bool registered = [] {
             platform::Engine::Get().AddResetHook([] {
                 _instance = {};
-                _made.reset();
+                made_.reset();
                 refusalReported = false;
             });
             return true;
@@ -43,8 +43,8 @@ class ScriptableSingleton : public platform::DataAsset {
             _instance = platform::Ref<T>(asset);
             static_cast<ScriptableSingleton*>(asset)->Load();
         } else {
-            _made = std::make_unique<T>();
-            asset = _made.get();
+            made_ = std::make_unique<T>();
+            asset = made_.get();
             _instance = platform::Ref<T>(asset);
             static_cast<ScriptableSingleton*>(asset)->Create();
         }
@@ -69,7 +69,7 @@ class ScriptableSingleton : public platform::DataAsset {
     static inline std::recursive_mutex _lock;
 
   private:
-    static inline std::unique_ptr<T> _made;  // the in-memory asset when none was authored
+    static inline std::unique_ptr<T> made_;  // the in-memory asset when none was authored
     static inline bool refusalReported = false;
 };
 
