@@ -53,59 +53,67 @@ struct Plane2DRay {
 bool QueriesHitBackfaces() { return BackfaceSetting(); }
 void SetQueriesHitBackfaces(bool on) { BackfaceSetting() = on; }
 
-size_t RaycastAll2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance) {
+namespace {
+
+// One query's work, whichever colliders it is offered: `candidates(unitRay, visit)` calls `visit`
+// for every collider the ray may meet (the broad phase), or for all of them (the brute-force pass).
+template <class Candidates>
+size_t Cast2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance, Candidates&& candidates) {
     hits.clear();
     const Plane2DRay cast(ray);
     if (!cast.Crosses()) return 0;
-    BroadPhase<Collider2D>::Of().Raycast(
-        Ray{ray.origin, cast.direction}, maxDistance,
-        [&](Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
+    candidates(Ray{ray.origin, cast.direction},
+               [&](Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
     SortByDistance(hits);
     return hits.size();
+}
+
+template <class Candidates>
+size_t Cast3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDistance, Candidates&& candidates) {
+    hits.clear();
+    const Vector3 direction = ray.direction.Normalized();
+    if (direction.SqrLength() == 0.0f) return 0;
+    const Ray unit{ray.origin, direction};
+    const bool backfaces = QueriesHitBackfaces();
+    RaycastHit3D hit;
+    candidates(unit, [&](Collider3D& collider) {
+        if (collider.Raycast(unit, maxDistance, backfaces, hit)) {
+            hit.collider = Ref<Collider3D>(&collider);
+            hits.push_back(hit);
+        }
+    });
+    SortByDistance(hits);
+    return hits.size();
+}
+
+template <class C>
+auto BroadPhaseOf(float maxDistance) {
+    return [maxDistance](const Ray& unit, auto&& visit) {
+        BroadPhase<C>::Of().Raycast(unit, maxDistance, visit);
+    };
+}
+
+template <class C>
+auto EveryEnabled() {
+    return [](const Ray&, auto&& visit) { InstanceList<C>::Enabled().ForEach(visit); };
+}
+
+}  // namespace
+
+size_t RaycastAll2D(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance) {
+    return Cast2D(ray, hits, maxDistance, BroadPhaseOf<Collider2D>(maxDistance));
 }
 
 size_t RaycastAll3D(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDistance) {
-    hits.clear();
-    const Vector3 direction = ray.direction.Normalized();
-    if (direction.SqrLength() == 0.0f) return 0;
-    const Ray unit{ray.origin, direction};
-    const bool backfaces = QueriesHitBackfaces();
-    RaycastHit3D hit;
-    BroadPhase<Collider3D>::Of().Raycast(unit, maxDistance, [&](Collider3D& collider) {
-        if (collider.Raycast(unit, maxDistance, backfaces, hit)) {
-            hit.collider = Ref<Collider3D>(&collider);
-            hits.push_back(hit);
-        }
-    });
-    SortByDistance(hits);
-    return hits.size();
+    return Cast3D(ray, hits, maxDistance, BroadPhaseOf<Collider3D>(maxDistance));
 }
 
 size_t RaycastAll2DBruteForce(const Ray& ray, std::vector<RaycastHit2D>& hits, float maxDistance) {
-    hits.clear();
-    const Plane2DRay cast(ray);
-    if (!cast.Crosses()) return 0;
-    InstanceList<Collider2D>::Enabled().ForEach(
-        [&](Collider2D& collider) { cast.Test(collider, maxDistance, hits); });
-    SortByDistance(hits);
-    return hits.size();
+    return Cast2D(ray, hits, maxDistance, EveryEnabled<Collider2D>());
 }
 
 size_t RaycastAll3DBruteForce(const Ray& ray, std::vector<RaycastHit3D>& hits, float maxDistance) {
-    hits.clear();
-    const Vector3 direction = ray.direction.Normalized();
-    if (direction.SqrLength() == 0.0f) return 0;
-    const Ray unit{ray.origin, direction};
-    const bool backfaces = QueriesHitBackfaces();
-    RaycastHit3D hit;
-    InstanceList<Collider3D>::Enabled().ForEach([&](Collider3D& collider) {
-        if (collider.Raycast(unit, maxDistance, backfaces, hit)) {
-            hit.collider = Ref<Collider3D>(&collider);
-            hits.push_back(hit);
-        }
-    });
-    SortByDistance(hits);
-    return hits.size();
+    return Cast3D(ray, hits, maxDistance, EveryEnabled<Collider3D>());
 }
 
 }  // namespace platform
