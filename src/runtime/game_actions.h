@@ -1,0 +1,130 @@
+#pragma once
+// `GameActions`: the toolkit's older static helpers, never instantiated. Several game parts call
+// these forms; newer ones live beside the animation records and in util/ (the extensions).
+//
+//   Routines   WaitEndOfFrame, WaitNull, WaitUntil and Timer wait and then call their callback (a
+//              missing callback is skipped). They are returned suspended; the caller starts them,
+//              usually with CoroutineHolder::HoldCoroutine, so they stop with the component they
+//              run on.
+//   Searches   GetComponentHierarchy / GetComponentsHierarchy walk depth first: `from` first, then
+//              each child's whole subtree in child order. Objects being destroyed are skipped with
+//              their subtrees; inactive ones are searched like active ones. Returned pointers are
+//              valid for the current call.
+//   IsNull     true for nothing and for an engine object whose destruction has begun.
+
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "util/object_extensions.h"
+
+namespace Orvelle::Tools {
+
+class GameActions {
+  public:
+    using Callback = std::function<void()>;
+    using DataCallback = std::function<void(const std::vector<std::any>&)>;
+
+    // Waits until the end of the current frame (after drawing), then calls `endCB`.
+    static platform::Routine WaitEndOfFrame(Callback endCB);
+    // Waits one frame, then calls `endCB`.
+    static platform::Routine WaitNull(Callback endCB);
+    // Waits until `check` holds (asked once per frame), then calls `endCB` (with `datas`).
+    static platform::Routine WaitUntil(std::function<bool()> check, Callback endCB);
+    static platform::Routine WaitUntil(std::function<bool()> check, DataCallback endCB,
+                                       std::vector<std::any> datas);
+    // Waits `time` seconds of the game clock, counted from the routine's first step, frame by
+    // frame; a paused clock never gets there. Then calls `endCB` (with `datas`).
+    static platform::Routine Timer(float time, Callback endCB);
+    static platform::Routine Timer(float time, DataCallback endCB, std::vector<std::any> datas);
+
+    // The first T in the hierarchy below `from` (`from` included), or nullptr.
+    template <class T>
+    static T* GetComponentHierarchy(platform::SceneObject* from) {
+        return GetComponentHierarchy<T>(from, std::function<bool(T*)>{});
+    }
+    // The first T that `func` accepts: `from`'s own first T, else the children's results in order.
+    template <class T>
+    static T* GetComponentHierarchy(platform::SceneObject* from, const std::function<bool(T*)>& func) {
+        if (Extensions::IsNull(from)) return nullptr;
+        T* own = from->GetComponent<T>();
+        if (own != nullptr && (!func || func(own))) return own;
+        for (size_t i = 0; i < from->ChildCount(); ++i) {
+            if (T* found = GetComponentHierarchy<T>(&from->Child(i), func)) return found;
+        }
+        return nullptr;
+    }
+    // The first T on an object named `name` (compared in lower case unless `caseSensitive`).
+    template <class T>
+    static T* GetComponentHierarchy(platform::SceneObject* from, std::string_view name, bool caseSensitive) {
+        if (Extensions::IsNull(from)) return nullptr;
+        if (NameMatches(from->Name(), name, caseSensitive, /*whole=*/true)) {
+            if (T* own = from->GetComponent<T>()) return own;
+        }
+        for (size_t i = 0; i < from->ChildCount(); ++i) {
+            if (T* found = GetComponentHierarchy<T>(&from->Child(i), name, caseSensitive)) return found;
+        }
+        return nullptr;
+    }
+
+    // Every T in the hierarchy: `from`'s in component order, then each child's results in order.
+    template <class T>
+    static std::vector<T*> GetComponentsHierarchy(platform::SceneObject* from) {
+        return GetComponentsHierarchy<T>(from, std::function<bool(T*)>{});
+    }
+    // Those that `func` accepts.
+    template <class T>
+    static std::vector<T*> GetComponentsHierarchy(platform::SceneObject* from,
+                                                  const std::function<bool(T*)>& func) {
+        std::vector<T*> out;
+        Collect<T>(
+            from, out, [&func](const platform::SceneObject&) { return true; }, func);
+        return out;
+    }
+    // Those on objects whose name contains `contains` (in lower case unless `caseSensitive`).
+    template <class T>
+    static std::vector<T*> GetComponentsHierarchy(platform::SceneObject* from, std::string_view contains,
+                                                  bool caseSensitive) {
+        std::vector<T*> out;
+        Collect<T>(
+            from, out,
+            [contains, caseSensitive](const platform::SceneObject& o) {
+                return NameMatches(o.Name(), contains, caseSensitive, /*whole=*/false);
+            },
+            std::function<bool(T*)>{});
+        return out;
+    }
+
+    template <class T>
+    static bool IsNull(const T* obj) {
+        return Extensions::IsNull(obj);
+    }
+
+  protected:
+    GameActions() = default;
+
+  private:
+    // `name` equal to (whole) or containing `wanted`, ASCII letters folded unless `caseSensitive`.
+    static bool NameMatches(std::string_view name, std::string_view wanted, bool caseSensitive, bool whole);
+
+    template <class T, class ObjectTest>
+    static void Collect(platform::SceneObject* from, std::vector<T*>& out, const ObjectTest& objectTest,
+                        const std::function<bool(T*)>& func) {
+        if (Extensions::IsNull(from)) return;
+        if (objectTest(*from)) {
+            for (size_t i = 0; i < from->ComponentCount(); ++i) {
+                platform::Component& component = from->ComponentAt(i);
+                if (!component.IsLive()) continue;
+                if (T* t = dynamic_cast<T*>(&component); t != nullptr && (!func || func(t))) out.push_back(t);
+            }
+        }
+        for (size_t i = 0; i < from->ChildCount(); ++i)
+            Collect<T>(&from->Child(i), out, objectTest, func);
+    }
+};
+
+}  // namespace Orvelle::Tools
