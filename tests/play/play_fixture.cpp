@@ -28,8 +28,12 @@ std::shared_ptr<TrackPlayer> TrackContainer::Play(platform::SceneObject&) {
     auto player = std::make_shared<TrackPlayer>();
     player->elements = track;
     // As a pool would: a callback of its own before the controller's.
-    player->onRelease.Add(Orvelle::Tools::Player<>::PlayerEvent::Handler::From(
-        [](Orvelle::Tools::Player<>& p) { Journal().push_back("container callback " + p.controllerId); }));
+    player->onRelease.Add(
+        Orvelle::Tools::Player<>::PlayerEvent::Handler::From([](Orvelle::Tools::Player<>& p) {
+            Journal().push_back("container callback " + p.controllerId);
+            auto& track = *static_cast<TrackPlayer&>(p).elements;
+            if (track.onContainerCallback) track.onContainerCallback();
+        }));
     player->Hold();
     return player;
 }

@@ -30,6 +30,7 @@ struct Track {
     // Game code run inside a hook, after it is journaled.
     std::function<void()> onPausing;
     std::function<void()> onUpdating;
+    std::function<void()> onContainerCallback;
 };
 
 class TrackPlayer : public Orvelle::Tools::Player<std::shared_ptr<Track>> {
@@ -86,6 +87,9 @@ class TrackController : public Orvelle::Tools::Controller<TrackContainer, TrackP
         return found == containers.end() ? 0 : found->second.size();
     }
     bool HasEntry(const std::string& id) const { return containers.count(id) != 0; }
+    std::shared_ptr<TrackPlayer> PlayerAt(const std::string& id, size_t index) const {
+        return containers.at(id).at(index);
+    }
 };
 
 class TrackEmitter : public Orvelle::Tools::EmitterContainer<std::shared_ptr<Track>> {
