@@ -50,7 +50,8 @@ class Container : public Container<> {
     using Container<>::Container;
 
     // Plays at `obj` and returns the new, held player; nullptr when there is nothing to play.
-    // It must not change the list of the controller that holds this container.
+    // It must not change the list of the controller that holds this container, and must not
+    // touch this container after calling game code that may destroy that controller.
     virtual std::shared_ptr<T> Play(platform::SceneObject& obj) = 0;
 };
 

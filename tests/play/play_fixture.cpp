@@ -19,11 +19,15 @@ std::vector<std::shared_ptr<Track>>& Tracks() {
 }
 
 std::shared_ptr<TrackPlayer> TrackContainer::Play(platform::SceneObject&) {
-    if (onPlay) onPlay();
     if (silent) return nullptr;
     auto track = std::make_shared<Track>();
     track->name = label;
     track->lifetime = length;
+    // Last use of this container: the game code may destroy the controller that holds it.
+    if (onPlay) {
+        const auto run = onPlay;
+        run();
+    }
     Tracks().push_back(track);
     auto player = std::make_shared<TrackPlayer>();
     player->elements = track;
