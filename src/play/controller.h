@@ -14,7 +14,8 @@
 // game code that may destroy this controller or its object, play more, or release players. Every
 // walk goes by index, re-reads what it walks after each call, and stops once this controller is
 // gone. A walk over the players of an id visits the players registered when it began, in the
-// order they were registered, each at most once, and none that was released meanwhile.
+// order they were registered, each at most once, and none that was released meanwhile. A hook
+// that throws ends the walk, and the exception reaches the caller.
 
 #include <cstdint>
 #include <map>
@@ -43,7 +44,9 @@ class Controller<void, void> : public platform::Component {
     // How Play() without arguments chooses containers.
     enum class Mode { Random = 0, Loop = 1, All = 2, Position = 3 };
 
-    // By playMode (see controller.h's generic version).
+    // By playMode, at this controller's object: Random plays one drawn uniformly; Loop first
+    // moves positionPlay on by one (wrapping) and plays that one; All plays each in list order;
+    // Position plays positionPlay clamped to the list. Nothing with no containers.
     virtual void Play() = 0;
     // resources[index]; an index outside the list is logged and plays nothing.
     virtual void Play(int index) = 0;

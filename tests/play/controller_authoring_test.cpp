@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/authoring/object_template.h"
+#include "platform/authoring/reflection.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/log.h"
@@ -61,6 +62,17 @@ TEST_F(AuthoredController, AControllerAndItsContainerListLoadFromASceneAndCopyWi
     door->Play();  // Loop from position 1: position 2, the silent one
     EXPECT_EQ(door->Position(), 2);
     EXPECT_EQ(Played().size(), 1u);
+
+    // Event lists reach the controller by name, with or without an id.
+    const platform::TypeInfo* type = platform::TypeRegistry::Of(*door);
+    ASSERT_NE(type, nullptr);
+    platform::EventArg shut;
+    shut.kind = platform::ArgKind::String;
+    shut.stringValue = "door-shut";
+    type->FindMethod("Play", true)->Invoke(*door, shut);
+    type->FindMethod("Abort", false)->Invoke(*door, {});
+    EXPECT_EQ(Played().back(), "slam");
+    EXPECT_TRUE(door->PlayerAt("door-shut", 0)->IsAborted());
 
     auto* copy = platform::Instantiate(*door);
     ASSERT_NE(copy, nullptr);
