@@ -12,9 +12,9 @@
 #include <string>
 #include <type_traits>
 
+#include "game/catalogue/guid_select.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/scene_object.h"
-#include "play/container_name.h"
 #include "play/player.h"
 
 namespace Orvelle::Tools {
@@ -33,13 +33,13 @@ class Container<void> {
 
     // The container's id.
     const std::string& Id() const { return name.value; }
-    // The display name of that id (see container_name.h).
+    // The display name of that id in the id catalogue (GUIDSelect).
     std::string Name() const { return name.Name(); }
 
   private:
     GW_REFLECT_ACCESS;
 
-    ContainerName name;  // authored
+    GUIDSelect name;  // authored
 };
 
 template <class T>

@@ -6,11 +6,11 @@
 #include <regex>
 #include <set>
 
+#include "game/catalogue/ghosts_data.h"
+#include "game/catalogue/level_data.h"
+#include "game/catalogue/trigger_data.h"
 #include "game/game_states.h"
-#include "game/ghosts_data.h"
-#include "game/level_data.h"
 #include "game/toolkit_game_states.h"
-#include "game/trigger_data.h"
 #include "platform/authoring/content_check.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"

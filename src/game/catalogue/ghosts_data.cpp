@@ -1,4 +1,4 @@
-#include "game/ghosts_data.h"
+#include "game/catalogue/ghosts_data.h"
 
 #include "platform/authoring/reflect.h"
 

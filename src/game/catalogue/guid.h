@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/random_uuid.h"
+#include "game/catalogue/random_uuid.h"
 
 namespace Orvelle::Tools {
 

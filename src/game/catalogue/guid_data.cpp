@@ -1,4 +1,4 @@
-#include "game/guid_data.h"
+#include "game/catalogue/guid_data.h"
 
 #include "platform/authoring/reflect.h"
 

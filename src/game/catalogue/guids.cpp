@@ -1,4 +1,4 @@
-#include "game/guids.h"
+#include "game/catalogue/guids.h"
 
 #include "platform/authoring/reflect.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/catalogue_loading.h"
-#include "game/random_uuid.h"
+#include "game/catalogue/catalogue_loading.h"
+#include "game/catalogue/random_uuid.h"
 #include "platform/authoring/data_asset.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/random_uuid.h"
-#include "game/scriptable_override_base.h"
+#include "game/catalogue/random_uuid.h"
+#include "game/catalogue/scriptable_override_base.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 

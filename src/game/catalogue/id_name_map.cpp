@@ -1,4 +1,4 @@
-#include "game/id_name_map.h"
+#include "game/catalogue/id_name_map.h"
 
 namespace Orvelle::Gloamward {
 

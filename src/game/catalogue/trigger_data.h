@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/guid.h"
-#include "game/id_name_map.h"
-#include "game/scriptable_override.h"
+#include "game/catalogue/guid.h"
+#include "game/catalogue/id_name_map.h"
+#include "game/catalogue/scriptable_override.h"
 
 namespace Orvelle::Gloamward {
 

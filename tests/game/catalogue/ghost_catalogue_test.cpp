@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "game/ghosts_data.h"
-#include "game/level_data.h"
+#include "game/catalogue/ghosts_data.h"
+#include "game/catalogue/level_data.h"
 #include "platform/authoring/object_template.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "game/catalogue_loading.h"
+#include "game/catalogue/catalogue_loading.h"
 #include "platform/authoring/data_asset.h"
 #include "platform/core/ref.h"
 

@@ -1,4 +1,4 @@
-#include "game/trigger_data.h"
+#include "game/catalogue/trigger_data.h"
 
 #include "platform/authoring/reflect.h"
 

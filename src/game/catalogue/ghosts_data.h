@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/id_name_map.h"
-#include "game/scriptable_override.h"
+#include "game/catalogue/id_name_map.h"
+#include "game/catalogue/scriptable_override.h"
 #include "platform/authoring/object_template.h"
 #include "platform/core/ref.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "game/ghosts_data.h"
-#include "game/guid_data.h"
-#include "game/guid_select.h"
-#include "game/trigger_data.h"
+#include "game/catalogue/ghosts_data.h"
+#include "game/catalogue/guid_data.h"
+#include "game/catalogue/guid_select.h"
+#include "game/catalogue/trigger_data.h"
 
 namespace {
 

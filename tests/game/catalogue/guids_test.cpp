@@ -1,12 +1,12 @@
-#include "game/guids.h"
+#include "game/catalogue/guids.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
 
-#include "game/guid.h"
-#include "game/random_uuid.h"
+#include "game/catalogue/guid.h"
+#include "game/catalogue/random_uuid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/level_data.h"
+#include "game/catalogue/level_data.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/guid.h"
+#include "game/catalogue/guid.h"
 
 namespace Orvelle::Tools {
 

@@ -1,4 +1,4 @@
-#include "game/random_uuid.h"
+#include "game/catalogue/random_uuid.h"
 
 #include <array>
 #include <cstdint>

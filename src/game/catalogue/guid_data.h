@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/guids.h"
-#include "game/toolkit_scriptable_override.h"
+#include "game/catalogue/guids.h"
+#include "game/catalogue/toolkit_scriptable_override.h"
 
 namespace Orvelle::Tools {
 

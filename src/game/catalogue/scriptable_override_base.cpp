@@ -1,4 +1,4 @@
-#include "game/scriptable_override_base.h"
+#include "game/catalogue/scriptable_override_base.h"
 
 #include "platform/core/engine.h"
 

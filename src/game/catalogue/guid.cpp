@@ -1,4 +1,4 @@
-#include "game/guid.h"
+#include "game/catalogue/guid.h"
 
 #include "platform/authoring/reflect.h"
 

@@ -1,8 +1,8 @@
-#include "game/level_data.h"
+#include "game/catalogue/level_data.h"
 
 #include <algorithm>
 
-#include "game/ghosts_data.h"
+#include "game/catalogue/ghosts_data.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/random.h"
 

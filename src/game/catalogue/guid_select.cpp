@@ -1,6 +1,6 @@
-#include "game/guid_select.h"
+#include "game/catalogue/guid_select.h"
 
-#include "game/guid_data.h"
+#include "game/catalogue/guid_data.h"
 #include "platform/authoring/reflect.h"
 
 namespace Orvelle::Tools {
