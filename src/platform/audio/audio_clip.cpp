@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/audio/clip_reader.h"
+#include "platform/audio/ogg_ending.h"
 #include "platform/authoring/resources.h"
 
 namespace platform {
@@ -54,6 +55,11 @@ const bool registeredLoaders = [] {
 AudioClip::AudioClip() : instanceNumber_(NextInstanceNumber()) {}
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file, std::string& error) {
+    // Before the decoder sees it: a cut stream can make it guess a length or lose memory.
+    if (!OggEndsWhole(file)) {
+        error = "truncated: the stream stops before its last page";
+        return nullptr;
+    }
     ClipReader reader;
     if (!reader.Open(file, error)) return nullptr;
     const ClipFormat format = reader.Format();

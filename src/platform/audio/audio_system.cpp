@@ -29,8 +29,7 @@ AudioBackend* AudioSystem::Device() {
     if (!tried_) {
         tried_ = true;
         std::string error;
-        if (!backend_.Open(error) && !reported_) {
-            reported_ = true;
+        if (!backend_.Open(error)) {
             log::Warning("Audio: " + error + "; sound stays silent (sources keep their timing)");
         }
     }

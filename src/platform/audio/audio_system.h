@@ -7,7 +7,8 @@
 //
 // The device opens when the first sound starts. Without one, the system says so once in the log
 // and every source goes on silently with the same timing and state. CloseDevice ends every
-// device voice (a wave-file device writes its file out); the next sound opens the device again.
+// device voice (a wave-file device writes its file out); the next sound tries the device again
+// (and says once more if there is none).
 
 #include <string>
 
