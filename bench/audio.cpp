@@ -1,11 +1,14 @@
 // 32 playing audio sources advanced per frame (the audio step alone), beside a bare loop that
 // moves 32 positions on by the same amount: the floor any audio step costs. Goal: at most 20 µs
-// per frame. Silent (no device): the figure is the engine's own work, not the device's.
+// per frame. Once silent (no device: the engine's own work) and once on OpenAL Soft's null
+// device, which takes every call a real one does (gains, positions, refilled queues) and mixes in
+// its own thread.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -21,7 +24,13 @@ namespace {
 
 constexpr int kSources = 32;
 
-void AudioStepOf32Sources(benchmark::State& state) {
+// OpenAL Soft reads its drivers once per process, before the first device opens.
+const bool nullDevice = [] {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return true;
+}();
+
+void AudioStepOf32Sources(benchmark::State& state, bool device) {
     platform::Engine::Get().Reset();
     auto clip = platform::AudioClip::FromSamples("tone", 1, 44100, std::vector<int16_t>(44100, 1000));
     platform::AudioMixer mixer;
@@ -38,7 +47,8 @@ void AudioStepOf32Sources(benchmark::State& state) {
         sources.push_back(&source);
     }
     platform::AudioSystem& audio = platform::AudioSystem::Get();
-    audio.CloseDevice();
+    audio.UseDevice(device);
+    if (device && audio.Device() == nullptr) state.SkipWithError("no null audio device");
     audio.Step();  // starts them
     const long before = bench::Allocations();
     for (auto _ : state)
@@ -47,8 +57,14 @@ void AudioStepOf32Sources(benchmark::State& state) {
                                                         static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(sources.front()->TimeSamples());
     platform::Engine::Get().Reset();
+    audio.UseDevice(true);
 }
-BENCHMARK(AudioStepOf32Sources);
+
+void AudioStepOf32SourcesSilent(benchmark::State& state) { AudioStepOf32Sources(state, false); }
+BENCHMARK(AudioStepOf32SourcesSilent);
+
+void AudioStepOf32SourcesOnNullDevice(benchmark::State& state) { AudioStepOf32Sources(state, true); }
+BENCHMARK(AudioStepOf32SourcesOnNullDevice);
 
 void BaselineBareLoopOf32Positions(benchmark::State& state) {
     std::array<double, kSources> positions{};

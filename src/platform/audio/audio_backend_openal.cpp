@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "platform/audio/audio_backend.h"
@@ -31,7 +32,11 @@ struct Voice {
     bool fedToEnd = false;  // the clip's last sample is queued and no loop follows
     Ref<AudioClip> clip;
     int64_t cursor = 0;  // next sample frame to queue
-    ClipReader reader;   // streamed clips only
+    // What the device was last told; unchanged values are not sent again (each call locks it).
+    float sentPitch = -1.0f;
+    float sentGain = -1.0f;
+    Vector3 sentPosition{NAN, NAN, NAN};
+    ClipReader reader;  // streamed clips only
     std::array<int16_t, kChunkFrames * 2> chunk{};
 };
 
@@ -182,6 +187,9 @@ VoiceHandle AudioBackend::Start(const AudioClip& clip, int64_t from, bool loop, 
         }
     }
     v.clip = Ref<AudioClip>(const_cast<AudioClip*>(&clip));
+    v.sentPitch = -1.0f;
+    v.sentGain = -1.0f;
+    v.sentPosition = {NAN, NAN, NAN};
     v.cursor = from;
     v.loop = loop;
     v.paused = false;
@@ -202,9 +210,15 @@ void AudioBackend::Update(VoiceHandle voice, bool loop, float pitch, float gain,
     Voice* v = state_->Find(voice);
     if (v == nullptr) return;
     v->loop = loop;
-    alSourcef(v->source, AL_PITCH, std::max(pitch, kMinPitch));
-    alSourcef(v->source, AL_GAIN, std::max(gain, 0.0f));
-    alSource3f(v->source, AL_POSITION, position.x, position.y, position.z);
+    pitch = std::max(pitch, kMinPitch);
+    gain = std::max(gain, 0.0f);
+    if (pitch != v->sentPitch) alSourcef(v->source, AL_PITCH, pitch);
+    if (gain != v->sentGain) alSourcef(v->source, AL_GAIN, gain);
+    if (!(position == v->sentPosition))
+        alSource3f(v->source, AL_POSITION, position.x, position.y, position.z);
+    v->sentPitch = pitch;
+    v->sentGain = gain;
+    v->sentPosition = position;
 }
 
 void AudioBackend::SetPaused(VoiceHandle voice, bool paused) {
@@ -241,6 +255,8 @@ void AudioBackend::Pump() {
             alSourceUnqueueBuffers(v.source, 1, &buffer);
             if (v.state == VoiceState::Playing) State::Queue(v, buffer);
         }
+        // A playing voice that used up no buffer since the last step has nothing to check.
+        if (processed == 0 && v.state == VoiceState::Playing) continue;
         ALint queued = 0;
         ALint playing = AL_STOPPED;
         alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);

@@ -25,8 +25,13 @@ AudioSystem& AudioSystem::Get() {
     return *audio;
 }
 
+void AudioSystem::UseDevice(bool use) {
+    useDevice_ = use;
+    if (!use) CloseDevice();
+}
+
 AudioBackend* AudioSystem::Device() {
-    if (!tried_) {
+    if (!tried_ && useDevice_) {
         tried_ = true;
         std::string error;
         if (!backend_.Open(error)) {

@@ -25,6 +25,9 @@ class AudioSystem {
     AudioBackend* Device();
     bool HasDevice() const { return backend_.IsOpen(); }
     void CloseDevice();
+    // Whether to open a device at all (default yes). With no, the system is silent on purpose, as
+    // without a device but without saying so; a device already open is closed.
+    void UseDevice(bool use);
 
     // The audio step; the frame service runs it.
     void Step();
@@ -41,6 +44,7 @@ class AudioSystem {
     };
 
     AudioBackend backend_;
+    bool useDevice_ = true;
     bool tried_ = false;     // opening was tried since the last CloseDevice
     bool reported_ = false;  // the missing device was logged (once per run)
 };
