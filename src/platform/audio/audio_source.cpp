@@ -22,8 +22,9 @@ void AudioSource::Play() {
     AudioSystem::Get();  // the audio step runs from now on
     const AudioClip* clip = clip_.Get();
     if (clip == nullptr || clip->Samples() == 0) return;
+    // A sound already under way starts over; a stopped one starts where it was put.
+    if (playing_ || position_ >= static_cast<double>(clip->Samples())) position_ = 0.0;
     Silence();
-    if (position_ >= static_cast<double>(clip->Samples())) position_ = 0.0;
     playing_ = true;
     paused_ = false;
     startPending_ = true;

@@ -39,7 +39,7 @@ class AudioSource final : public Component, public Listed<AudioSource> {
     // Changing the clip stops the sound and rewinds.
     void SetClip(AudioClip* clip);
 
-    void Play();  // from TimeSamples(); a playing or paused sound restarts from there
+    void Play();  // from TimeSamples() when stopped; a playing or paused sound starts over
     void Pause();
     void UnPause();
     void Stop();  // and rewinds

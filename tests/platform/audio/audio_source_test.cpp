@@ -109,6 +109,10 @@ TEST_F(AudioSources, LoopPausePitchAndPositionFollowThePlaybackRules) {
     source.Play();
     Engine::Get().RunFrames(2);
     EXPECT_EQ(source.TimeSamples(), 1200);
+    source.Play();  // a playing one starts over
+    EXPECT_EQ(source.TimeSamples(), 0);
+    Engine::Get().RunFrames(2);
+    EXPECT_EQ(source.TimeSamples(), 200);
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(source.TimeSamples(), 0);
@@ -195,6 +199,40 @@ TEST_F(AudioSources, AMixerWhoseGroupsDoNotFormATreeIsRefusedNamingTheField) {
     AudioMixer* mixer = platform::Resources::Load<AudioMixer>("Mixer");
     ASSERT_NE(mixer, nullptr);
     EXPECT_TRUE(mixer->SetFloat("Music_Volume", -80.0f));
+}
+
+TEST_F(AudioSources, AnAuthoredSourceReadsItsClipAndMixerByPathAndRefusesBadValues) {
+    audio_test::WriteTone(ResourceDir() / "Audio/Peek.wav", {.seconds = 0.2});
+    std::filesystem::create_directories(ResourceDir() / "Mixers");
+    std::ofstream(ResourceDir() / "Mixers/Main.asset")
+        << R"({"type": "AudioMixer", "fields": {"groups": [{"name": "Master"}, {"name": "Music", "parent": "Master"}],
+              "exposedParameters": [{"name": "Music_Volume", "group": "Music"}]}})";
+    const auto speaker = [](const char* volume) {
+        return std::string(
+                   R"({"root": {"id": 1, "name": "Speaker", "components": [{"type": "AudioSource", "fields": {
+            "clip": "Audio/Peek", "mixer": "Mixers/Main", "outputGroup": "Music", "loop": true,
+            "pitch": 1.5, "playOnAwake": true, "volume": )") +
+               volume + "}}]}}";
+    };
+    std::ofstream(ResourceDir() / "Speaker.prefab") << speaker("0.5");
+    std::ofstream(ResourceDir() / "Loud.prefab") << speaker("4");
+
+    const AudioSource* authored = platform::Resources::Load<AudioSource>("Speaker");
+    ASSERT_NE(authored, nullptr);
+    ASSERT_NE(authored->Clip(), nullptr);
+    EXPECT_EQ(authored->Clip()->Samples(), 8820);
+    ASSERT_NE(authored->mixer.Get(), nullptr);
+    EXPECT_EQ(authored->outputGroup, "Music");
+    EXPECT_TRUE(authored->loop);
+    EXPECT_TRUE(authored->playOnAwake);
+    EXPECT_FLOAT_EQ(authored->pitch, 1.5f);
+    EXPECT_FLOAT_EQ(authored->volume, 0.5f);
+
+    platform::log::Capture log;
+    EXPECT_EQ(platform::Resources::Load<AudioSource>("Loud"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Loud.prefab")) << log.Lines()[0];
+    EXPECT_TRUE(log.Contains("volume")) << log.Lines()[0];
 }
 
 TEST_F(AudioSources, SteadyFramesOfPlayingSourcesAllocateNothing) {
