@@ -146,7 +146,9 @@ platform::AudioSource* SourcePools<M, C, S, H>::GetSource(const S& with) {
         bank != nullptr ? BankEntry(bank->audioSources, with.index) : nullptr;
     if (source == nullptr) {
         platform::log::Error(platform::ClassName(*this) + ": the source bank " +
-                             platform::log::Quoted(bank != nullptr ? bank->ResourcePath() : std::string()) +
+                             platform::log::Quoted(bank == nullptr                ? std::string()
+                                                   : bank->ResourcePath().empty() ? bank->Name()
+                                                                                  : bank->ResourcePath()) +
                              " has no source template at index " + std::to_string(with.index) + " (" +
                              platform::log::Quoted(with.trigger) + "); nothing played");
         return nullptr;
