@@ -1,8 +1,8 @@
 // 200 pooled sounds playing at once through the play framework's audio players, one whole frame
-// per iteration (silent: the engine's own work). Beside it, the same 200 pooled sources playing
-// without players, whose frame differs only by the players' polls, and a bare loop running down
-// 200 lifetimes through a virtual call: the floor of any per-sound poll. Goal: the players' polls
-// (the first frame less the second) at most 10 µs per frame. Reports heap allocations per frame.
+// per iteration (silent: the engine's own work, audio step included). Beside it: the empty frame;
+// the same 200 pooled sources looping on their auto-release routines instead of players; and a
+// bare loop running down 200 lifetimes through a virtual call, the floor of any per-sound poll.
+// Goal: the frame with 200 players at most 10 µs. Reports heap allocations per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +61,13 @@ void BM_FrameWith200AudioPlayers(benchmark::State& state) {
     platform::Engine::Get().Reset();
 }
 BENCHMARK(BM_FrameWith200AudioPlayers)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Prepare();
+    Measure(state);
+    platform::Engine::Get().Reset();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 // The same pooled sources, looping without a player or a release routine's condition.
 void BM_FrameWith200PooledSourcesWithoutPlayers(benchmark::State& state) {
