@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/audio_container.h"
+#include "audio/sound_emitter.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/log.h"
 #include "pools_fixture.h"
@@ -24,9 +26,10 @@ class BankInputTest : public PoolsTest<SoundFamily> {
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base_);
         const fs::path from = fs::path(GLOAMWARD_CONTENT_DIR) / "resources";
-        fs::create_directories(Resources() / "Banks");
+        fs::create_directories(Resources());
         for (const char* entry : {"AudioPool.prefab", "AudioPools", "Audio"})
             fs::copy(from / entry, Resources() / entry, fs::copy_options::recursive);
+        fs::copy(from / "Banks", Resources() / "Banks", fs::copy_options::recursive);
         platform::Resources::SetContentRoot(base_ / "content");
     }
     ~BankInputTest() override {
@@ -116,6 +119,30 @@ TEST_F(BankInputTest, APickOutsideItsSourceBankIsLoggedAndPlaysNothing) {
               nullptr);
     EXPECT_EQ(LinesWith(log, {"Sources", "index 7"}), 1u);
     EXPECT_NE(PlayHandle("Short"), nullptr);
+}
+
+TEST_F(BankInputTest, AuthoredEmittersAndControllersPlayTheBuiltInBanks) {
+    Write("Speaker.prefab", R"({"root": {"id": 1, "name": "Speaker", "components": [
+        {"id": 2, "type": "Orvelle.Tools.SoundEmitter", "fields": {"playMode": 4, "resource": [
+            {"_name": "pop", "play": {"item": "Banks/SoundClips", "trigger": "Pop", "index": 1}},
+            {"_name": "chime", "play": {"item": "Banks/SoundClips", "trigger": "Chime", "index": 0},
+             "with": {"item": "Banks/SoundSources", "trigger": "Music", "index": 1}}]}},
+        {"id": 3, "type": "Orvelle.Tools.AudioController", "fields": {"resources": [
+            {"play": {"item": "Banks/PlayClips", "trigger": "Whoosh", "index": 2}}]}}]}})");
+    platform::log::Capture log;
+    auto* speaker = platform::Resources::Load<platform::ObjectTemplate>("Speaker");
+    ASSERT_NE(speaker, nullptr) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    platform::SceneObject& made = speaker->Instantiate();
+    auto* emitter = made.GetComponent<Orvelle::Tools::SoundEmitter>();
+    emitter->Play();
+    ASSERT_EQ(emitter->containers.size(), 2u);
+    EXPECT_EQ(emitter->containers[0]->elements->Clip()->Name(), "Pop");
+    EXPECT_EQ(emitter->containers[0]->id, "Effects") << "the clip bank's default source";
+    EXPECT_EQ(emitter->containers[1]->id, "Music");
+    made.GetComponent<Orvelle::Tools::AudioController>()->Play(0);
+    const auto& pool = Orvelle::Tools::PooledAudioManager::Instance()->Pool();
+    EXPECT_TRUE(pool.at("Effects").empty()) << "the play clip bank's default source is playing";
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace
