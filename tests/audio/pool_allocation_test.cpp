@@ -1,3 +1,6 @@
+// Steady frames with many pooled sounds playing allocate nothing: the handles poll, the sources
+// advance, and the speakers and pools stay as they are.
+
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
