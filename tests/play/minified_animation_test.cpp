@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "catalogue_fixture.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "play/animation_minified.h"
@@ -212,6 +214,30 @@ TEST_F(MinifiedTest, ASteadyFrameOfRunningPlayersAllocatesNothing) {
     const long before = testing_support::Allocations();
     Frames(50);
     EXPECT_EQ(testing_support::Allocations() - before, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class AuthoredClip : public test::CatalogueTest {};
+
+TEST_F(AuthoredClip, ReadsItsCurvesAndRefusesModesItDoesNotHave) {
+    WriteAsset("Clips/Bob", "Orvelle.Tools.AnimationClipMinified", R"({"duration": 0.5, "loop": 1, "space": 0,
+        "position": {"isUse": true, "curve": {"_curves": [{"keys": []}, {"keys": [{"time": 0, "value": 0},
+            {"time": 1, "value": 2}]}, {"keys": []}]}}})");
+    WriteAsset("Clips/Broken", "Orvelle.Tools.AnimationClipMinified", R"({"loop": 5})");
+    platform::log::Capture log;
+    const auto* bob = Loaded<AnimationClipMinified>("Clips/Bob");
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->loop, Loop::PingPong);
+    EXPECT_TRUE(bob->isRelative());
+    EXPECT_TRUE(bob->isWorld());
+    EXPECT_TRUE(bob->position.isUse);
+    EXPECT_FALSE(bob->rotation.isUse);
+    EXPECT_FLOAT_EQ(bob->position.curve.Evaluate(1.0f).y, 2.0f);
+    EXPECT_EQ(Loaded<AnimationClipMinified>("Clips/Broken"), nullptr);
+    EXPECT_TRUE(log.Contains("loop: expected a loop mode from 0 (None) to 2 (Loop), got 5"));
 }
 
 }  // namespace
