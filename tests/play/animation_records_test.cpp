@@ -262,6 +262,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsequenceCase{Consequence::Etype::GameobjectToDisable, "", false, "0 0 Idle 1 0"},
                       ConsequenceCase{static_cast<Consequence::Etype>(7), "t", true, "0 0 Idle 1 1"}));
 
+// Destroys every victim when enabled.
+struct Wrecker : platform::Component {
+    std::vector<platform::Ref<SceneObject>> victims;
+    void OnEnable() override {
+        for (const auto& victim : victims) {
+            if (SceneObject* object = victim.Get()) platform::DestroyImmediate(object);
+        }
+    }
+};
+
+struct ConsequenceOwner : platform::Component {
+    Consequence consequence;
+};
+
+TEST_F(RecordTest, AnEnableThatDestroysTheNextObjectAndTheOwnerBreaksNothing) {
+    SceneObject& stage = SceneObject::Create("stage");
+    SceneObject& fuse = SceneObject::Create("fuse");
+    SceneObject& lamp = SceneObject::Create("lamp");
+    for (SceneObject* o : {&fuse, &lamp, &door})
+        o->SetActive(false);
+    fuse.AddComponent<Wrecker>().victims = {&lamp, &stage};
+    ConsequenceOwner& owner = stage.AddComponent<ConsequenceOwner>();
+    owner.consequence._type = Consequence::Etype::GameobjectToEnable;
+    owner.consequence._gameObjects = {&fuse, &lamp, &door};
+    const platform::Ref<SceneObject> lampHandle(&lamp);
+    owner.consequence.Resolve();
+    EXPECT_TRUE(lampHandle.IsNull());
+    EXPECT_TRUE(door.ActiveSelf()) << "the walk went on past the destroyed entry and owner";
+}
+
 TEST_F(RecordTest, RandomStartPicksAPointOfTheCurrentStateOrClip) {
     SceneObject& ghost = SceneObject::Create("ghost");
     ghost.SetActive(false);

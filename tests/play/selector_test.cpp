@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "play/selector.h"
 #include "play_fixture.h"
 
@@ -146,6 +147,21 @@ TEST_F(SelectorTest, ADelayedActionThatThrowsIsDroppedAndTheRestRun) {
     EXPECT_FALSE(selector.IsRunning());
     selector.Fire();  // the selector still works afterwards
     EXPECT_TRUE(selector.IsRunning());
+}
+
+TEST_F(SelectorTest, PendingActionsCountDownWithoutAllocating) {
+    std::vector<Selector> selectors;
+    for (int i = 0; i < 8; ++i)
+        selectors.push_back(
+            Make(Conditions::Timed, 100.0f + static_cast<float>(i), 0.0f, {{"door", PlayType::Play}}));
+    for (Selector& selector : selectors)
+        selector.Fire();
+    selectors[3].Pause();  // a held one is polled too
+    Frames(2);
+    const long before = testing_support::Allocations();
+    Frames(50);
+    EXPECT_EQ(testing_support::Allocations() - before, 0);
+    EXPECT_FLOAT_EQ(selectors[0].GetDelay(), 100.0f - 52 * 0.25f);
 }
 
 }  // namespace
