@@ -67,7 +67,7 @@ class AnimationMinifiedContainer : public Container<AnimationMinifiedPlayer> {
     platform::Ref<platform::SceneObject> target;
     float timeScale = 1.0f;  // multiplies the clip's duration: 2 plays twice as long
 
-    // A held player of `clip` on this container's own `target` (`obj` plays no part).
+    // A held player of `clip` on this container's own `target` (`obj` is not used).
     std::shared_ptr<AnimationMinifiedPlayer> Play(platform::SceneObject& obj) override;
 };
 

@@ -50,7 +50,7 @@ class InteractionContainer : public Container<InteractionPlayer> {
     std::vector<Selector> selectors;         // authored: fired on play, by the player (copies)
     platform::EventList events;              // authored: invoked on play
 
-    // The place plays no part.
+    // The place is not used.
     std::shared_ptr<InteractionPlayer> Play(platform::SceneObject& obj) override;
 };
 
