@@ -1,7 +1,10 @@
 #include "runtime/game_actions.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 
+#include "platform/animation/string_to_hash.h"
 #include "platform/core/engine.h"
 
 namespace Orvelle::Tools {
@@ -23,7 +26,77 @@ platform::Routine WaitGameTime(float time) {
         co_await platform::NextFrame{};
 }
 
+// Equal to `word` (lower case) with ASCII letters folded.
+bool IsWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (Folded(text[i]) != word[i]) return false;
+    }
+    return true;
+}
+
+// To the nearest integer, halves to the even neighbour; clamped to int, NaN as 0.
+int RoundHalfEven(float value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::nearbyint(static_cast<double>(value));  // the default mode: to even
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(rounded);
+}
+
 }  // namespace
+
+void GameActions::PlayAnimations(platform::SceneObject* gm, platform::AnimationStateMachine* an,
+                                 std::string_view trigger, bool forceEnabled, int type, float value) {
+    if (Extensions::IsNull(gm)) return;
+    // Handles: activating runs game code, which may destroy either object.
+    const platform::Ref<platform::SceneObject> object(gm);
+    const platform::Ref<platform::AnimationStateMachine> machine(Extensions::IsNull(an) ? nullptr : an);
+    if (IsWord(trigger, "disable")) {
+        gm->SetActive(false);
+        return;
+    }
+    if (IsWord(trigger, "enable")) {
+        gm->SetActive(true);
+        if (platform::AnimationStateMachine* live = machine.Get()) live->SetEnabled(true);
+        return;
+    }
+    const int hash = platform::StringToHash(trigger);  // `trigger` may not outlive the activation
+    if (forceEnabled) gm->SetActive(true);
+    platform::SceneObject* target = object.Get();
+    if (target == nullptr || !target->ActiveInHierarchy()) return;
+    platform::AnimationStateMachine* live = machine.Get();
+    if (live == nullptr) return;
+    live->SetEnabled(true);
+    live = machine.Get();  // enabling runs its hooks
+    if (live == nullptr) return;
+    switch (static_cast<platform::ParameterKind>(type)) {
+        case platform::ParameterKind::Float:
+            live->SetFloat(hash, value);
+            return;
+        case platform::ParameterKind::Int:
+            live->SetInteger(hash, RoundHalfEven(value));
+            return;
+        case platform::ParameterKind::Bool:
+            live->SetBool(hash, value != 0.0f);
+            return;
+        case platform::ParameterKind::Trigger:
+            live->SetTrigger(hash);
+            return;
+    }
+}
+
+void GameActions::PlayAnimations(platform::AnimationStateMachine* an, std::string_view trigger) {
+    if (Extensions::IsNull(an)) return;
+    PlayAnimations(&an->GetSceneObject(), an, trigger, true,
+                   static_cast<int>(platform::ParameterKind::Trigger), 0.0f);
+}
+
+void GameActions::PlayAnimations(platform::SceneObject* gm, std::string_view trigger) {
+    platform::AnimationStateMachine* an =
+        Extensions::IsNull(gm) ? nullptr : gm->GetComponent<platform::AnimationStateMachine>();
+    PlayAnimations(gm, an, trigger, true, static_cast<int>(platform::ParameterKind::Trigger), 0.0f);
+}
 
 bool GameActions::NameMatches(std::string_view name, std::string_view wanted, bool caseSensitive,
                               bool whole) {

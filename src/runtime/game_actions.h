@@ -11,6 +11,11 @@
 //              their subtrees; inactive ones are searched like active ones. Returned pointers are
 //              valid for the current call.
 //   IsNull     true for nothing and for an engine object whose destruction has begun.
+//   Animation  PlayAnimations sets a parameter of an object's animation state machine by kind, or
+//              switches the object on or off for the reserved names "enable" and "disable" (any
+//              case). The forms over the play framework's animation records are declared here and
+//              defined beside the records (play/data_enum_animation.cpp), so that callers reach
+//              them all as GameActions::PlayAnimations.
 
 #include <any>
 #include <functional>
@@ -18,16 +23,45 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation/animation_state_machine.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
 #include "util/object_extensions.h"
 
 namespace Orvelle::Tools {
 
+struct DataEnum_Animation;
+struct DataEnum_Animation_Delayed;
+struct DataEnum_Animation_RandomDelayed;
+struct AnimationTrigger;
+
 class GameActions {
   public:
     using Callback = std::function<void()>;
     using DataCallback = std::function<void(const std::vector<std::any>&)>;
+
+    // The animation play step on `gm` and its state machine `an`. Nothing when `gm` is missing.
+    // "disable" deactivates `gm`; "enable" activates it and enables `an`; neither sets a
+    // parameter. Otherwise `forceEnabled` activates `gm` first, and when `an` is live and `gm`
+    // active in the hierarchy, `an` is enabled and the parameter `trigger` set by `type` (the
+    // stored kinds: 1 float = value, 3 integer = value rounded half to even, 4 boolean = value != 0,
+    // 9 trigger fired; any other kind sets nothing). Activation runs game code, which may destroy
+    // `gm`, `an` or whoever holds `trigger`: the step re-checks both objects afterwards and has
+    // read `trigger` before.
+    static void PlayAnimations(platform::SceneObject* gm, platform::AnimationStateMachine* an,
+                               std::string_view trigger, bool forceEnabled, int type, float value);
+    // The step on `an`'s own object: forceEnabled, kind trigger, value 0.
+    static void PlayAnimations(platform::AnimationStateMachine* an, std::string_view trigger);
+    // The step on `gm` with the state machine on `gm` itself: forceEnabled, kind trigger, value 0.
+    static void PlayAnimations(platform::SceneObject* gm, std::string_view trigger);
+    // Exactly what the record's own Play does.
+    static void PlayAnimations(DataEnum_Animation& toPlay);
+    static void PlayAnimations(DataEnum_Animation_Delayed& toPlay);
+    static void PlayAnimations(DataEnum_Animation_RandomDelayed& toPlay);
+    static void PlayAnimations(AnimationTrigger& toPlay);
+    // Each element in order, as for one; a missing list does nothing.
+    static void PlayAnimations(std::vector<AnimationTrigger>* toPlay);
+    static void PlayAnimations(std::vector<DataEnum_Animation>* toPlay);
 
     // Waits until the end of the current frame (after drawing), then calls `endCB`.
     static platform::Routine WaitEndOfFrame(Callback endCB);

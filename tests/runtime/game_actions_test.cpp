@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/animation_controller.h"
+#include "platform/animation/animation_state_machine.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/scene_object.h"
@@ -123,6 +125,129 @@ TEST_F(GameActionsTest, HierarchySearchesGoDepthFirstWithTheirNameRules) {
     platform::Destroy(first);
     Engine::Get().RunFrame();
     EXPECT_TRUE(GameActions::IsNull(handle.Get())) << "a destroyed component counts as nothing";
+}
+
+// A controller with one parameter of each kind: "f" float, "i" integer, "b" boolean, "t" trigger.
+std::unique_ptr<platform::AnimationController> ParameterController() {
+    auto c = std::make_unique<platform::AnimationController>();
+    c->parameters = {
+        {"f", 1, 0, 0, false}, {"i", 3, 0, 0, false}, {"b", 4, 0, 0, false}, {"t", 9, 0, 0, false}};
+    platform::AnimationController::State idle{"Idle", nullptr, 1.0f, 1.0f, true, {}};
+    c->layers.push_back({"Base", 1.0f, "Idle", {idle}, {}});
+    c->Prepare();
+    return c;
+}
+
+class PlayStepTest : public GameActionsTest {
+  protected:
+    PlayStepTest() : controller(ParameterController()) {
+        machine = &object.AddComponent<platform::AnimationStateMachine>();
+        machine->SetController(controller.get());
+    }
+    // Every parameter as text, "f i b t".
+    std::string Parameters() const {
+        return std::to_string(machine->GetFloat("f")).substr(0, 4) + " " +
+               std::to_string(machine->GetInteger("i")) + " " + std::to_string(machine->GetBool("b")) + " " +
+               std::to_string(machine->GetBool("t"));
+    }
+
+    std::unique_ptr<platform::AnimationController> controller;
+    SceneObject& object = SceneObject::Create("door");
+    platform::AnimationStateMachine* machine = nullptr;
+};
+
+struct KindCase {
+    int type;
+    const char* trigger;
+    float value;
+    const char* parameters;  // afterwards
+};
+
+class PlayStepKinds : public PlayStepTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(PlayStepKinds, SetTheNamedParameterByKind) {
+    const KindCase& c = GetParam();
+    GameActions::PlayAnimations(&object, machine, c.trigger, false, c.type, c.value);
+    EXPECT_EQ(Parameters(), c.parameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlayStepKinds,
+    ::testing::Values(KindCase{1, "f", 0.25f, "0.25 0 0 0"},
+                      KindCase{3, "i", 2.5f, "0.00 2 0 0"},  // halves to even
+                      KindCase{3, "i", 3.5f, "0.00 4 0 0"}, KindCase{3, "i", -2.5f, "0.00 -2 0 0"},
+                      KindCase{3, "i", 2.6f, "0.00 3 0 0"}, KindCase{4, "b", 0.5f, "0.00 0 1 0"},
+                      KindCase{4, "b", 0.0f, "0.00 0 0 0"}, KindCase{9, "t", 7.0f, "0.00 0 0 1"},
+                      KindCase{2, "f", 1.0f, "0.00 0 0 0"},    // no such kind
+                      KindCase{1, "i", 1.0f, "0.00 0 0 0"}));  // kind mismatch
+
+TEST_F(PlayStepTest, ReservedNamesSwitchTheObjectWhateverTheKind) {
+    for (const char* name : {"disable", "Disable", "DISABLE"}) {
+        object.SetActive(true);
+        GameActions::PlayAnimations(&object, machine, name, true, 1, 1.0f);
+        EXPECT_FALSE(object.ActiveSelf()) << name;
+    }
+    for (const char* name : {"enable", "Enable", "ENABLE"}) {
+        object.SetActive(false);
+        machine->SetEnabled(false);
+        GameActions::PlayAnimations(&object, machine, name, false, 9, 0.0f);
+        EXPECT_TRUE(object.ActiveSelf()) << name;
+        EXPECT_TRUE(machine->Enabled()) << name;
+    }
+    EXPECT_EQ(Parameters(), "0.00 0 0 0") << "a reserved name sets no parameter";
+}
+
+TEST_F(PlayStepTest, AnInactiveObjectIsSetOnlyWhenForcedActive) {
+    object.SetActive(false);
+    GameActions::PlayAnimations(&object, machine, "b", false, 4, 1.0f);
+    EXPECT_FALSE(object.ActiveSelf());
+    EXPECT_EQ(Parameters(), "0.00 0 0 0");
+    machine->SetEnabled(false);
+    GameActions::PlayAnimations(&object, machine, "b", true, 4, 1.0f);
+    EXPECT_TRUE(object.ActiveSelf());
+    EXPECT_TRUE(machine->Enabled());
+    EXPECT_EQ(Parameters(), "0.00 0 1 0");
+
+    // Forced on, but under an inactive parent: not active in the hierarchy, so nothing is set.
+    SceneObject& parent = SceneObject::Create("frame");
+    object.SetParent(&parent);
+    parent.SetActive(false);
+    GameActions::PlayAnimations(&object, machine, "f", true, 1, 0.5f);
+    EXPECT_EQ(Parameters(), "0.00 0 1 0");
+}
+
+TEST_F(PlayStepTest, ShortFormsFireATriggerOnTheMachineOrTheObject) {
+    GameActions::PlayAnimations(machine, "t");
+    EXPECT_TRUE(machine->GetBool("t"));
+    machine->ResetTrigger("t");
+    object.SetActive(false);
+    GameActions::PlayAnimations(&object, "t");
+    EXPECT_TRUE(object.ActiveSelf());
+    EXPECT_TRUE(machine->GetBool("t"));
+    SceneObject& bare = SceneObject::Create("bare");
+    bare.SetActive(false);
+    GameActions::PlayAnimations(&bare, "t");  // no machine: only the forced activation
+    EXPECT_TRUE(bare.ActiveSelf());
+    GameActions::PlayAnimations(static_cast<SceneObject*>(nullptr), "t");
+    GameActions::PlayAnimations(static_cast<platform::AnimationStateMachine*>(nullptr), "t");
+}
+
+// Destroys its object (and with it the machine and the name being played) when enabled.
+struct DestroyOnEnable : platform::Component {
+    void OnEnable() override {
+        if (armed) platform::DestroyImmediate(&GetSceneObject());
+    }
+    bool armed = false;
+};
+
+TEST_F(PlayStepTest, AnActivationThatDestroysTheObjectEndsTheStep) {
+    auto& bomb = object.AddComponent<DestroyOnEnable>();
+    object.SetActive(false);
+    bomb.armed = true;
+    const platform::Ref<SceneObject> handle(&object);
+    std::string trigger = "t";
+    GameActions::PlayAnimations(&object, machine, trigger, true, 9, 0.0f);
+    EXPECT_TRUE(handle.IsNull());
 }
 
 }  // namespace
