@@ -6,6 +6,7 @@
 
 #include "platform/animation/string_to_hash.h"
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 
 namespace Orvelle::Tools {
 namespace {
@@ -104,6 +105,26 @@ bool GameActions::NameMatches(std::string_view name, std::string_view wanted, bo
     const std::string a = Lower(name);
     const std::string b = Lower(wanted);
     return whole ? a == b : a.find(b) != std::string::npos;
+}
+
+void GameActions::PlaySound(platform::AudioSource* s, platform::AudioClip* clip) {
+    if (Extensions::IsNull(s) || Extensions::IsNull(clip)) return;
+    s->SetClip(clip);
+    s->Play();
+}
+
+void GameActions::PlaySound(platform::AudioSource* s, const ClipList* clip, bool random) {
+    if (clip == nullptr) return;
+    if (random) {
+        if (clip->empty()) return;
+        const int pick = platform::SharedRandom().Range(0, static_cast<int>(clip->size()));
+        PlaySound(s, (*clip)[static_cast<size_t>(pick)].Get());
+        return;
+    }
+    // By index, the source looked up again each time: a play may end the source or the list's owner.
+    const platform::Ref<platform::AudioSource> source(s);
+    for (size_t i = 0; i < clip->size(); ++i)
+        PlaySound(source.Get(), (*clip)[i].Get());
 }
 
 platform::Routine GameActions::WaitEndOfFrame(Callback endCB) {

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "platform/animation/animation_state_machine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
 #include "util/object_extensions.h"
@@ -64,6 +66,15 @@ class GameActions {
     static void PlayAnimations(std::vector<DataEnum_Animation>* toPlay);
 
     // Waits until the end of the current frame (after drawing), then calls `endCB`.
+    // Simple sounds on a given source. With both given, `clip` goes on `s` and plays.
+    static void PlaySound(platform::AudioSource* s, platform::AudioClip* clip);
+    // A list of clips: with `random`, one drawn uniformly from a non-empty list plays; without,
+    // each plays in order on `s`, each restarting it, so the last one is heard. A missing list
+    // (or source) does nothing.
+    using ClipList = std::vector<platform::Ref<platform::AudioClip>>;
+    static void PlaySound(platform::AudioSource* s, const ClipList* clip, bool random);
+    static void PlaySound(platform::AudioSource* s, const ClipList* clip) { PlaySound(s, clip, false); }
+
     static platform::Routine WaitEndOfFrame(Callback endCB);
     // Waits one frame, then calls `endCB`.
     static platform::Routine WaitNull(Callback endCB);

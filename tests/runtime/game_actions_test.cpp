@@ -6,8 +6,12 @@
 
 #include "platform/animation/animation_controller.h"
 #include "platform/animation/animation_state_machine.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "runtime/coroutine_holder.h"
 #include "runtime/game_actions.h"
@@ -248,6 +252,50 @@ TEST_F(PlayStepTest, AnActivationThatDestroysTheObjectEndsTheStep) {
     std::string trigger = "t";
     GameActions::PlayAnimations(&object, machine, trigger, true, 9, 0.0f);
     EXPECT_TRUE(handle.IsNull());
+}
+
+// Simple sounds, on a real source with clips made in memory (no device: timing only).
+TEST_F(GameActionsTest, PlaySoundPutsTheClipOnTheSourceAndAListPlaysItsLastOrARandomOne) {
+    platform::AudioSystem::Get().UseDevice(false);
+    std::vector<std::unique_ptr<platform::AudioClip>> made;
+    GameActions::ClipList clips;
+    for (const char* name : {"one", "two", "three"}) {
+        made.push_back(platform::AudioClip::FromSamples(name, 1, 8000, std::vector<int16_t>(800, 1000)));
+        clips.emplace_back(made.back().get());
+    }
+    auto& source = SceneObject::Create("speaker").AddComponent<platform::AudioSource>();
+
+    GameActions::PlaySound(&source, made[1].get());
+    EXPECT_EQ(source.Clip(), made[1].get());
+    EXPECT_TRUE(source.IsPlaying());
+
+    GameActions::PlaySound(&source, &clips);
+    EXPECT_EQ(source.Clip(), made[2].get()) << "each restarts the source: the last is heard";
+    EXPECT_TRUE(source.IsPlaying());
+
+    platform::SharedRandom().Seed(3);
+    std::vector<int> drawn(3, 0);
+    for (int i = 0; i < 60; ++i) {
+        GameActions::PlaySound(&source, &clips, true);
+        for (size_t c = 0; c < made.size(); ++c)
+            drawn[c] += source.Clip() == made[c].get() ? 1 : 0;
+    }
+    EXPECT_EQ(drawn[0] + drawn[1] + drawn[2], 60);
+    EXPECT_GT(drawn[0], 0);
+    EXPECT_GT(drawn[1], 0);
+    EXPECT_GT(drawn[2], 0);
+
+    // Nothing to play, or nowhere to play it: nothing changes.
+    source.Stop();
+    platform::AudioClip* const kept = source.Clip();
+    const GameActions::ClipList none;
+    GameActions::PlaySound(&source, &none, true);
+    GameActions::PlaySound(&source, nullptr, true);
+    GameActions::PlaySound(&source, static_cast<platform::AudioClip*>(nullptr));
+    GameActions::PlaySound(nullptr, made[0].get());
+    GameActions::PlaySound(nullptr, &clips);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.Clip(), kept);
 }
 
 }  // namespace
