@@ -48,17 +48,14 @@ void RegisterResetOnce() {
     (void)registered;
 }
 
-// Screen pixels to [-1, 1] on both axes, y upwards.
-Vector2 ToViewport(Vector2 screen) {
-    const Screen& s = TheScreen();
-    return {2.0f * screen.x / static_cast<float>(s.width) - 1.0f,
-            1.0f - 2.0f * screen.y / static_cast<float>(s.height)};
+// Screen pixels to [-1, 1] across the camera's viewport on both axes, y upwards.
+Vector2 ToViewport(const PixelRect& view, Vector2 screen) {
+    return {2.0f * (screen.x - view.x) / view.width - 1.0f, 1.0f - 2.0f * (screen.y - view.y) / view.height};
 }
 
-Vector2 FromViewport(Vector2 viewport) {
-    const Screen& s = TheScreen();
-    return {(viewport.x + 1.0f) * 0.5f * static_cast<float>(s.width),
-            (1.0f - viewport.y) * 0.5f * static_cast<float>(s.height)};
+Vector2 FromViewport(const PixelRect& view, Vector2 viewport) {
+    return {view.x + (viewport.x + 1.0f) * 0.5f * view.width,
+            view.y + (1.0f - viewport.y) * 0.5f * view.height};
 }
 
 }  // namespace
@@ -70,6 +67,9 @@ Camera* Camera::Main() {
     }
     return nullptr;
 }
+
+size_t Camera::EnabledCount() { return EnabledCameras().size(); }
+Camera* Camera::EnabledAt(size_t index) { return EnabledCameras()[index].Get(); }
 
 int Camera::ScreenWidth() { return TheScreen().width; }
 int Camera::ScreenHeight() { return TheScreen().height; }
@@ -99,8 +99,16 @@ void Camera::OnDisable() {
     if (it != cameras.end()) cameras.erase(it);
 }
 
+PixelRect Camera::PixelViewport() const {
+    const auto width = static_cast<float>(TheScreen().width);
+    const auto height = static_cast<float>(TheScreen().height);
+    // The rectangle is measured from the bottom left; pixels count from the top left.
+    return {rect.x * width, (1.0f - rect.y - rect.height) * height, rect.width * width, rect.height * height};
+}
+
 Vector2 Camera::HalfExtents() const {
-    const float aspect = ScreenAspect();
+    const PixelRect view = PixelViewport();
+    const float aspect = view.width / view.height;
     if (projection == Projection::Orthographic) return {orthographicSize * aspect, orthographicSize};
     const float halfHeight = std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
     return {halfHeight * aspect, halfHeight};
@@ -112,7 +120,7 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
     const Vector3 forward = t.Forward();
     const Vector3 right = t.Right();
     const Vector3 up = t.Up();
-    const Vector2 v = ToViewport(screenPoint);
+    const Vector2 v = ToViewport(PixelViewport(), screenPoint);
     const Vector2 half = HalfExtents();
     if (projection == Projection::Orthographic) {
         const Vector3 origin =
@@ -126,7 +134,7 @@ Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     const Transform& t = GetTransform();
-    const Vector2 v = ToViewport(screenPoint.xy());
+    const Vector2 v = ToViewport(PixelViewport(), screenPoint.xy());
     const Vector2 half = HalfExtents();
     const float depth = screenPoint.z;
     const float scale = projection == Projection::Orthographic ? 1.0f : depth;
@@ -140,10 +148,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
     const float depth = Vector3::Dot(offset, t.Forward());
     const Vector2 half = HalfExtents();
     const float scale = projection == Projection::Orthographic ? 1.0f : depth;
-    if (scale == 0.0f) return {FromViewport({0.0f, 0.0f}).x, FromViewport({0.0f, 0.0f}).y, 0.0f};
+    const PixelRect view = PixelViewport();
+    if (scale == 0.0f) {
+        const Vector2 centre = FromViewport(view, {0.0f, 0.0f});
+        return {centre.x, centre.y, 0.0f};
+    }
     const Vector2 v{Vector3::Dot(offset, t.Right()) / (half.x * scale),
                     Vector3::Dot(offset, t.Up()) / (half.y * scale)};
-    const Vector2 screen = FromViewport(v);
+    const Vector2 screen = FromViewport(view, v);
     return {screen.x, screen.y, depth};
 }
 
@@ -167,4 +179,13 @@ GW_REFLECT(platform::Camera, "Camera", platform::Component)
     .Field("farClipPlane", &platform::Camera::farClipPlane)
     .Check("nearClipPlane", "a distance nearer than farClipPlane",
            [](const platform::Camera& c) { return c.nearClipPlane < c.farClipPlane; })
-    .Field("isMain", &platform::Camera::isMain);
+    .Field("isMain", &platform::Camera::isMain)
+    .Field("depth", &platform::Camera::depth)
+    .Field("rect", &platform::Camera::rect)
+    .Check("rect", "a viewport of positive width and height inside 0..1",
+           [](const platform::Camera& c) {
+               const platform::Rect& r = c.rect;
+               return r.width > 0.0f && r.height > 0.0f && r.x >= 0.0f && r.y >= 0.0f &&
+                      r.x + r.width <= 1.0f + 1e-6f && r.y + r.height <= 1.0f + 1e-6f;
+           })
+    .Field("backgroundColor", &platform::Camera::backgroundColor);

@@ -10,9 +10,15 @@
 // The main camera is the first camera, in the order cameras were enabled, that is marked `isMain`
 // and is enabled on an active object. Cameras are marked main by default, so a scene with one
 // camera has it as its main camera.
+//
+// A camera draws into its viewport, `rect`: a part of the screen in fractions of its size, from
+// the bottom-left corner (the whole screen by default). Its screen conversions and its aspect
+// follow the viewport. Cameras draw in order of `depth`, lowest first; each clears its viewport to
+// `backgroundColor` before its sprites are drawn.
 
 #include "platform/core/component.h"
 #include "platform/core/vector.h"
+#include "platform/render/color.h"
 
 namespace platform {
 
@@ -27,9 +33,15 @@ class Camera : public Component {
     float nearClipPlane = 0.3f;     // world units in front of the camera; rays start here
     float farClipPlane = 1000.0f;
     bool isMain = true;
+    float depth = 0.0f;
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
 
     // The main camera, or nullptr when there is none.
     static Camera* Main();
+    // The enabled cameras in the order they were enabled; At answers nullptr for one that went.
+    static size_t EnabledCount();
+    static Camera* EnabledAt(size_t index);
 
     static int ScreenWidth();
     static int ScreenHeight();
@@ -37,6 +49,9 @@ class Camera : public Component {
     // A world reset restores 1280 x 720.
     static bool SetScreenSize(int width, int height);
     static float ScreenAspect();
+
+    // The viewport in screen pixels (origin at the top left).
+    PixelRect PixelViewport() const;
 
     // The ray from the near plane through the screen point, with a unit direction.
     Ray ScreenPointToRay(Vector2 screenPoint) const;

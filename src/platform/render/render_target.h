@@ -1,0 +1,93 @@
+#pragma once
+// `RenderTarget`: the frame that drawing goes into, and the only door to the drawing backend
+// (SDL2 and SDL2_image; no other file of the engine includes their headers).
+//
+// Today a target is off-screen: a software renderer drawing into a surface in memory, which
+// needs no display (headless runs, tests, screenshots). A window's target will present the same
+// frame; everything that draws does so through this interface and does not know which it has.
+//
+// Textures are made once per image and size and shared by every sprite that names the same image
+// (keyed by the sprite's resource path and its size), and live as long as the target.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/color.h"
+
+namespace platform {
+
+class Sprite;
+struct SdlState;
+
+// One corner of a triangle: a screen position in pixels, a tint and a texture coordinate (0..1).
+struct Vertex2D {
+    float x = 0.0f;
+    float y = 0.0f;
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// A texture of a target; valid while the target lives.
+struct TextureHandle {
+    void* texture = nullptr;
+    bool operator==(const TextureHandle&) const = default;
+};
+
+struct Pixel {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+class RenderTarget {
+  public:
+    // An off-screen frame of `width` x `height` pixels, or nullptr with a one-line `error`.
+    static std::unique_ptr<RenderTarget> CreateOffscreen(int width, int height, std::string& error);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    int Width() const;
+    int Height() const;
+
+    // Limits drawing (Clear included) to a rectangle; the whole frame when it covers it.
+    void SetClip(const PixelRect& clip);
+    // Fills the clip rectangle with `color`.
+    void Clear(Color color);
+    // The sprite's texture, made on first use; a broken sprite's is the placeholder checker.
+    TextureHandle TextureFor(const Sprite& sprite);
+    // Triangles of one texture: every three indices name a triangle's corners in `vertices`.
+    void DrawTriangles(TextureHandle texture, std::span<const Vertex2D> vertices,
+                       std::span<const int> indices);
+
+    // The frame as drawn so far.
+    Pixel PixelAt(int x, int y) const;
+    // Writes the frame as a PNG file; false with a one-line `error`.
+    bool SavePng(const std::filesystem::path& file, std::string& error) const;
+
+  private:
+    explicit RenderTarget(std::unique_ptr<SdlState> state);
+    std::unique_ptr<SdlState> state_;
+};
+
+// Decodes a PNG or SVG file into RGBA rows from the top; false with a one-line `error`.
+bool DecodeImageFile(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,
+                     std::string& error);
+
+// Reads a PNG file into RGBA rows (tests compare frames with it); false with a one-line `error`.
+inline bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,
+                    std::string& error) {
+    return DecodeImageFile(file, width, height, pixels, error);
+}
+
+}  // namespace platform
