@@ -11,8 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -26,6 +30,9 @@
 #include "platform/core/random.h"
 #include "platform/device/device.h"
 #include "platform/device/preferences_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_target.h"
+#include "platform/render/renderer.h"
 #include "product.h"
 #include "start_up.h"
 
@@ -78,6 +85,52 @@ int LoadFirstScene(const CommandLine& options) {
     return 0;
 }
 
+// `--screenshot-dir`: frames saved as frame-NNNNNN.png (NNNNNN the frame's number, from 1), every
+// Nth or only the last one. A frame that cannot be written is said once and ends the screenshots;
+// the run goes on.
+class Screenshots {
+  public:
+    Screenshots(const CommandLine& options, platform::RenderTarget* target)
+        : folder_(options.screenshotDir), every_(options.screenshotEvery), target_(target) {}
+
+    bool Wanted() const { return !folder_.empty() && target_ != nullptr; }
+
+    // Makes the folder; false after one line on stderr when it cannot be made.
+    bool Prepare() const {
+        if (folder_.empty()) return true;
+        std::error_code error;
+        std::filesystem::create_directories(folder_, error);
+        if (error) {
+            fmt::print(stderr, "{}: --screenshot-dir: cannot make {}: {}\n", kProgramName,
+                       platform::log::Quoted(folder_.string()), error.message());
+            return false;
+        }
+        return true;
+    }
+
+    void AfterFrame(uint64_t frame) {
+        if (every_ > 0 && frame % every_ == 0) Save(frame);
+    }
+    void AtEnd(uint64_t frame) {
+        if (every_ == 0 && frame > 0) Save(frame);
+    }
+
+  private:
+    void Save(uint64_t frame) {
+        if (!Wanted() || failed_) return;
+        std::string error;
+        if (!target_->SavePng(folder_ / fmt::format("frame-{:06}.png", frame), error)) {
+            platform::log::Error("Screenshots stop: " + error);
+            failed_ = true;
+        }
+    }
+
+    std::filesystem::path folder_;
+    uint64_t every_;
+    platform::RenderTarget* target_;
+    bool failed_ = false;
+};
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -92,12 +145,24 @@ int RunGame(const CommandLine& options) {
     platform::SharedRandom().Seed(seed);
     platform::log::Info(fmt::format("Seed {}", seed));
 
-    // No window backend yet: every run draws nothing and runs off-screen.
+    // No window backend yet: every run draws off-screen.
     const bool headless = true;
     if (!options.headless) platform::log::Info("No display backend available; running headless");
     SetUpDeviceAndPreferences(options, headless);
     if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
-    if (!options.screenshotDir.empty()) platform::log::Warning("--screenshot-dir: nothing is drawn yet");
+
+    std::string drawingError;
+    const std::unique_ptr<platform::RenderTarget> target = platform::RenderTarget::CreateOffscreen(
+        platform::Camera::ScreenWidth(), platform::Camera::ScreenHeight(), drawingError);
+    std::unique_ptr<platform::Renderer> renderer;
+    if (target != nullptr) {
+        renderer = std::make_unique<platform::Renderer>(*target);
+        renderer->Install();
+    } else {
+        platform::log::Warning("Nothing is drawn: " + drawingError);
+    }
+    Screenshots screenshots(options, target.get());
+    if (!screenshots.Prepare()) return 1;
 
     // An open-ended run paces itself to the display rate. Shown in a window and paced, the game
     // follows the wall clock (each frame lasts from its start to the next one's, the pause
@@ -121,17 +186,20 @@ int RunGame(const CommandLine& options) {
         const auto started = std::chrono::steady_clock::now();
         engine.RunFrame();
         ++frame;
+        screenshots.AfterFrame(frame);
         // Paced: wait out the rest of the frame's share instead of spinning a core.
         if (paced) std::this_thread::sleep_until(started + frameBudget);
         device.ReapFinishedOpeners();
     }
 
+    screenshots.AtEnd(frame);
     engine.Quit();
     // What the game changed and did not save yet; a store without a data folder has nowhere to.
     if (platform::PreferencesStore& preferences = platform::GetPreferencesStore();
         !preferences.FilePath().empty()) {
         preferences.Save();
     }
+    renderer.reset();
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));
     return 0;
