@@ -26,11 +26,16 @@ struct CachedTexture {
     SDL_Texture* texture = nullptr;
 };
 
+// The frame's pixel format, and its textures': the one SDL's software blitters are fastest with.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_Texture* TextureFromPixels(SDL_Renderer* renderer, int width, int height, const uint8_t* pixels) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kFrameFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+    std::vector<uint8_t> converted(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, kFrameFormat,
+                      converted.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
@@ -81,7 +86,7 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int heigh
         return nullptr;
     }
     auto state = std::make_unique<SdlState>();
-    state->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    state->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
     if (state->surface == nullptr) {
         error = std::string("cannot make an off-screen frame: ") + SDL_GetError();
         return nullptr;
@@ -143,13 +148,30 @@ void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D
                        static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
+void RenderTarget::DrawImage(TextureHandle handle, const PixelRect& place, bool flipX, bool flipY,
+                             Pixel tint) {
+    auto* texture = static_cast<SDL_Texture*>(handle.texture);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_FRect rect{place.x, place.y, place.width, place.height};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(state_->renderer, texture, nullptr, &rect, 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    // Textures are shared: the next user starts untinted.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
 Pixel RenderTarget::PixelAt(int x, int y) const {
     const SDL_Surface* surface = state_->surface;
     if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {};
     const auto* row =
         static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+    Uint32 value = 0;
+    std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, sizeof value);
+    Pixel pixel;
+    SDL_GetRGBA(value, surface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
+    return pixel;
 }
 
 bool RenderTarget::SavePng(const std::filesystem::path& file, std::string& error) const {

@@ -66,6 +66,9 @@ class RenderTarget {
     void Clear(Color color);
     // The sprite's texture, made on first use; a broken sprite's is the placeholder checker.
     TextureHandle TextureFor(const Sprite& sprite);
+    // An upright image: the texture stretched over `place`, mirrored as asked, multiplied by
+    // `tint`. The same pixels as two triangles over the rectangle, at a fraction of their cost.
+    void DrawImage(TextureHandle texture, const PixelRect& place, bool flipX, bool flipY, Pixel tint);
     // Triangles of one texture: every three indices name a triangle's corners in `vertices`.
     void DrawTriangles(TextureHandle texture, std::span<const Vertex2D> vertices,
                        std::span<const int> indices);

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/instance_list.h"
@@ -63,11 +64,17 @@ void Renderer::DrawCamera(const Camera& camera) {
     std::sort(items_.begin(), items_.end(),
               [](const Item& a, const Item& b) { return DrawsBefore(a.key, b.key); });
 
-    // Runs of one texture go to the backend together.
+    // Upright sprites are drawn as images; the others go to the backend as triangles, in runs of
+    // one texture.
     vertices_.clear();
     indices_.clear();
     TextureHandle current;
     for (const Item& item : items_) {
+        if (item.upright) {
+            Flush(current);
+            DrawUpright(item);
+            continue;
+        }
         if (!(item.texture == current)) {
             Flush(current);
             current = item.texture;
@@ -113,12 +120,26 @@ bool Renderer::Project(const Camera& camera, SpriteRenderer& renderer, Item& ite
                                    u[i],
                                    v[i]};
     }
+    const Vertex2D* c = item.corners;
+    constexpr float kSlack = 0.01f;  // pixels
+    item.upright = std::abs(c[0].y - c[1].y) < kSlack && std::abs(c[2].y - c[3].y) < kSlack &&
+                   std::abs(c[0].x - c[3].x) < kSlack && std::abs(c[1].x - c[2].x) < kSlack;
     item.key.sortingLayer = renderer.sortingLayer;
     item.key.sortingOrder = renderer.sortingOrder;
     item.key.depth = camera.WorldToScreenPoint(transform.Position()).z;
     item.renderer = &renderer;
     item.texture = target_.TextureFor(sprite);
     return true;
+}
+
+void Renderer::DrawUpright(const Item& item) {
+    const Vertex2D* c = item.corners;
+    const PixelRect place{std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y), std::abs(c[1].x - c[0].x),
+                          std::abs(c[0].y - c[3].y)};
+    // Mirrored when the image runs against the screen: by the flip flags or a negative scale.
+    const bool flipX = (c[0].x > c[1].x) != (c[0].u > c[1].u);
+    const bool flipY = (c[0].y > c[3].y) != (c[0].v > c[3].v);
+    target_.DrawImage(item.texture, place, flipX, flipY, Pixel{c[0].r, c[0].g, c[0].b, c[0].a});
 }
 
 void Renderer::Flush(TextureHandle texture) {

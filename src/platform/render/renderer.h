@@ -43,13 +43,15 @@ class Renderer final : public FrameService {
         DrawKey key;
         SpriteRenderer* renderer = nullptr;
         TextureHandle texture;
-        Vertex2D corners[4];
+        Vertex2D corners[4];   // counter-clockwise from the image's bottom left
+        bool upright = false;  // an axis-aligned rectangle on screen
     };
 
     void DrawCamera(const Camera& camera);
     // The sprite's quad as the camera sees it; false when it is not drawn.
     bool Project(const Camera& camera, SpriteRenderer& renderer, Item& item);
     void Flush(TextureHandle texture);
+    void DrawUpright(const Item& item);
 
     RenderTarget& target_;
     std::vector<const Camera*> cameras_;

@@ -1,5 +1,5 @@
-// The golden scene: three shapes in two layers and several orders, one of them tinted and
-// mirrored, under an orthographic camera with a background colour, compared with a committed
+// The golden scene: three shapes in two layers and several orders, one tinted and mirrored, one
+// turned, under an orthographic camera with a background colour, compared with a committed
 // picture. Set GLOAMWARD_UPDATE_GOLDEN=1 to write the picture anew after a deliberate change.
 
 #include <cstdlib>
@@ -27,6 +27,8 @@ class GoldenImage : public test::RenderTest {
         auto& mirrored = MakeSprite("Triangle", {5, -2, 0}, 0, 0);
         mirrored.flipX = true;
         mirrored.color = {0.4f, 1.0f, 1.0f, 1.0f};
+        // Turned: drawn as triangles rather than as an upright image.
+        MakeSprite("Square", {-6, 2.5f, 0}).GetTransform().SetEulerAngles({0, 0, 30});
     }
 
     // Pixels that differ from the golden picture by more than the tolerance in any channel.
@@ -83,7 +85,7 @@ TEST_F(GoldenImage, LayersOrdersTintAndMirrorAreVisible) {
     const auto colourAt = [&](float wx, float wy) {
         return At(static_cast<int>(160 + wx * 18), static_cast<int>(90 - wy * 18));
     };
-    EXPECT_EQ(colourAt(-7, 4), (platform::Pixel{26, 38, 77, 255}));  // background
+    EXPECT_EQ(colourAt(7, 4), (platform::Pixel{26, 38, 77, 255}));  // background
     const platform::Pixel square = colourAt(-3.5f, -1.2f);
     EXPECT_GT(square.r, 200);
     EXPECT_LT(square.g, 80);
