@@ -151,15 +151,20 @@ void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D
 void RenderTarget::DrawImage(TextureHandle handle, const PixelRect& place, bool flipX, bool flipY,
                              Pixel tint) {
     auto* texture = static_cast<SDL_Texture*>(handle.texture);
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
+    const bool tinted = !(tint == Pixel{255, 255, 255, 255});
+    if (tinted) {
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+    }
     const SDL_FRect rect{place.x, place.y, place.width, place.height};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(state_->renderer, texture, nullptr, &rect, 0.0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
-    // Textures are shared: the next user starts untinted.
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    if (tinted) {
+        // Textures are shared: the next user starts untinted.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
 }
 
 Pixel RenderTarget::PixelAt(int x, int y) const {
