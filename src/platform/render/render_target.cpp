@@ -59,6 +59,13 @@ SDL_Texture* MakePlaceholder(SDL_Renderer* renderer) {
     return texture;
 }
 
+struct DynamicEntry {
+    uint64_t owner = 0;
+    uint32_t revision = 0;
+    int idleFrames = 0;
+    SDL_Texture* texture = nullptr;
+};
+
 }  // namespace
 
 // Everything the backend holds for one target.
@@ -67,8 +74,11 @@ struct SdlState {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* placeholder = nullptr;
     std::unordered_map<std::string, std::vector<CachedTexture>> textures;
+    std::vector<DynamicEntry> dynamic;
 
     ~SdlState() {
+        for (DynamicEntry& entry : dynamic)
+            SDL_DestroyTexture(entry.texture);
         for (auto& [key, sizes] : textures) {
             for (CachedTexture& cached : sizes)
                 SDL_DestroyTexture(cached.texture);
@@ -99,6 +109,7 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int heigh
     SDL_SetRenderDrawBlendMode(state->renderer, SDL_BLENDMODE_NONE);
     state->placeholder = MakePlaceholder(state->renderer);
     state->textures.reserve(64);
+    state->dynamic.reserve(64);
     return std::unique_ptr<RenderTarget>(new RenderTarget(std::move(state)));
 }
 
@@ -138,6 +149,57 @@ TextureHandle RenderTarget::TextureFor(const Sprite& sprite) {
     if (texture == nullptr) texture = state_->placeholder;
     found->second.push_back(CachedTexture{sprite.Width(), sprite.Height(), texture});
     return {texture};
+}
+
+TextureHandle RenderTarget::DynamicTexture(uint64_t owner, uint32_t revision, int width, int height,
+                                           std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return {state_->placeholder};
+    DynamicEntry* entry = nullptr;
+    for (DynamicEntry& candidate : state_->dynamic) {
+        if (candidate.owner == owner) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry != nullptr && entry->revision == revision && entry->texture != nullptr) {
+        entry->idleFrames = 0;
+        return {entry->texture};
+    }
+    SDL_Texture* texture = TextureFromPixels(state_->renderer, width, height, rgba.data());
+    if (entry == nullptr) {
+        state_->dynamic.push_back(DynamicEntry{owner, revision, 0, nullptr});
+        entry = &state_->dynamic.back();
+    }
+    if (entry->texture != nullptr) SDL_DestroyTexture(entry->texture);
+    entry->revision = revision;
+    entry->idleFrames = 0;
+    entry->texture = texture;
+    return {texture != nullptr ? texture : state_->placeholder};
+}
+
+size_t RenderTarget::DynamicTextureCount() const { return state_->dynamic.size(); }
+
+void RenderTarget::EndFrame() {
+    std::vector<DynamicEntry>& dynamic = state_->dynamic;
+    size_t kept = 0;
+    for (DynamicEntry& entry : dynamic) {
+        if (++entry.idleFrames > kDynamicTextureFrames) {
+            SDL_DestroyTexture(entry.texture);
+            continue;
+        }
+        dynamic[kept++] = entry;
+    }
+    dynamic.resize(kept);
+}
+
+void RenderTarget::FillRect(const PixelRect& place, Pixel color) {
+    SDL_SetRenderDrawBlendMode(state_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(state_->renderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect rect{place.x, place.y, place.width, place.height};
+    SDL_RenderFillRectF(state_->renderer, &rect);
+    SDL_SetRenderDrawBlendMode(state_->renderer, SDL_BLENDMODE_NONE);
 }
 
 void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D> vertices,

@@ -69,9 +69,24 @@ class RenderTarget {
     // An upright image: the texture stretched over `place`, mirrored as asked, multiplied by
     // `tint`. The same pixels as two triangles over the rectangle, at a fraction of their cost.
     void DrawImage(TextureHandle texture, const PixelRect& place, bool flipX, bool flipY, Pixel tint);
+    // A rectangle filled with `color`, blended over what is there (clip honoured).
+    void FillRect(const PixelRect& place, Pixel color);
     // Triangles of one texture: every three indices name a triangle's corners in `vertices`.
     void DrawTriangles(TextureHandle texture, std::span<const Vertex2D> vertices,
                        std::span<const int> indices);
+
+    // Pictures made while the game runs (rendered texts, raw images): one texture per `owner`
+    // (any stable number, such as an object's instance id), remade only when `revision` changes.
+    // `rgba` holds rows from the top, four bytes per pixel in R, G, B, A order. A texture that no
+    // frame asked for during kDynamicTextureFrames frames (counted by EndFrame) is freed, so an
+    // owner that goes away needs to say nothing. An empty or mis-sized picture answers the
+    // placeholder.
+    static constexpr int kDynamicTextureFrames = 120;
+    TextureHandle DynamicTexture(uint64_t owner, uint32_t revision, int width, int height,
+                                 std::span<const uint8_t> rgba);
+    size_t DynamicTextureCount() const;
+    // Ends one frame of drawing: ages the dynamic textures and frees those left unused.
+    void EndFrame();
 
     // The frame as drawn so far.
     Pixel PixelAt(int x, int y) const;
