@@ -1,0 +1,70 @@
+#pragma once
+// `TextBlock`: one text laid out in a box and rasterised into white, alpha-covered RGBA pixels of
+// the box's size. The drawer tints them with the text's colour, so a colour change costs nothing,
+// and the picture is made again only when the text, its style or its box change.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class TextAnchor : uint8_t {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+struct TextStyle {
+    std::string font;   // a font family found through fontconfig; empty: the default font
+    int fontSize = 24;  // pixels
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;      // wrap words at the box's width
+    bool bestFit = false;  // the largest size in [minSize, maxSize] whose lines fit the box
+    int minSize = 10;
+    int maxSize = 40;
+    float lineSpacing = 1.0f;
+    bool operator==(const TextStyle&) const = default;
+};
+
+class TextBlock {
+  public:
+    TextBlock();
+    ~TextBlock();
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+
+    // Lays out and rasterises again only when text, style or box differ from the last call;
+    // answers true when it did.
+    bool Update(std::string_view text, const TextStyle& style, int boxWidth, int boxHeight);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Rows from the top, four bytes per pixel in R, G, B, A order.
+    std::span<const uint8_t> Pixels() const { return pixels_; }
+    // Grows with every rebuild; 1 after the first.
+    uint32_t Revision() const { return revision_; }
+    // The size best fit chose (or the style's size).
+    int UsedFontSize() const { return usedFontSize_; }
+    // The size the text wants (content-size fitting and layouts): unwrapped, or wrapped at
+    // `wrapWidth` when it is above 0.
+    void PreferredSize(std::string_view text, const TextStyle& style, int wrapWidth, int& width, int& height);
+
+  private:
+    std::string text_;
+    TextStyle style_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint32_t revision_ = 0;
+    int usedFontSize_ = 0;
+};
+
+}  // namespace platform
