@@ -29,7 +29,6 @@
 namespace platform {
 
 class Camera;
-class MeshRenderer;
 class SpriteRenderer;
 
 class Renderer final : public FrameService {
