@@ -89,7 +89,8 @@ class Transition : public MonoSingleton<Transition> {
     // order, each load finished before the next starts. An empty list loads nothing.
     void LoadSceneByName_Transition(const std::vector<std::string>& names, Predicate waitFor, float preDelay);
     // Closes, calls `transitionHalf`, waits for `waitFor`, opens, calls `transitionOver`; every
-    // argument may be empty.
+    // argument may be empty. `transitionOver` runs before the screen is idle again, so a
+    // transition it asks for is refused.
     void InOutTransition(Callback transitionHalf, Predicate waitFor, Callback transitionOver);
     // The same, opening once `waitForTime` seconds have passed since the start (the closing counts).
     void InOutTransition(Callback transitionHalf, float waitForTime, Callback transitionOver);

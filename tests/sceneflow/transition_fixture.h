@@ -1,8 +1,9 @@
 #pragma once
 // A world with the test content of tests/sceneflow/content: a screen template ("Transition", with
 // a 0.5 s closing clip and a 0.25 s cross-fade into a 0.5 s opening clip, delay 1 s) and the
-// scenes Meadow and Attic (each with a copy of the screen) and Cellar (without). Frames last
-// kStep seconds, so every wait is a whole number of frames.
+// scenes Meadow and Attic (each with a copy of the screen), Cellar (without) and Gate (a screen
+// and a LoadScene that loads Cellar as it is created). Frames last kStep seconds, so every wait is
+// a whole number of frames.
 //
 // Events are stamped with the frame they happen in, counting the frame in progress: an event
 // raised between frames after N frames is stamped N, one raised during the next frame N + 1.
