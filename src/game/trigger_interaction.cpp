@@ -1,28 +1,12 @@
 #include "game/trigger_interaction.h"
 
 #include <algorithm>
-#include <exception>
-#include <typeinfo>
 
+#include "game/guarded_events.h"
 #include "game/interactable_prefab.h"
 #include "platform/core/log.h"
-#include "play/play_errors.h"
 
 namespace Orvelle::Gloamward {
-
-namespace {
-
-// The event list of an entry threw: logged against the interaction, or by id once it is gone.
-void ReportEventsError(const platform::Ref<TriggerInteraction>& self, const std::string& id,
-                       std::exception_ptr error) {
-    if (const TriggerInteraction* live = self.Get()) {
-        platform::ReportGameCodeError(*live, "FireEvent(" + platform::log::Quoted(id) + ")", error);
-    } else {
-        Orvelle::Tools::ReportPlayError(typeid(TriggerInteraction), id, "The event list", error);
-    }
-}
-
-}  // namespace
 
 void TriggerInteraction::FireEvent(const std::string& idToFire) {
     // A copy: the argument may live in a list that the firing changes.
@@ -37,13 +21,7 @@ void TriggerInteraction::FireEvent(const std::string& idToFire) {
             selection.FireEvents();
         }
         if (!self || i >= interactions.size()) return;
-        // A copy: the calls may destroy this interaction, and the list with it.
-        const platform::EventList events = interactions[i].events;
-        try {
-            events.Invoke();
-        } catch (...) {
-            ReportEventsError(self, id, std::current_exception());
-        }
+        InvokeGuarded(*this, interactions[i].events, "FireEvent(" + platform::log::Quoted(id) + ")");
     }
 }
 
