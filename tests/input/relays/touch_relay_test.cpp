@@ -80,6 +80,8 @@ platform::EventArg Text(const std::string& text) {
 
 // The shipped game states: the game's relays are on in the state Game (the game's start), the
 // sibling copy's in Menu (the toolkit's start).
+void Frame(int count = 1) { Engine::Get().RunFrames(count); }
+
 class TouchRelays : public test::CatalogueTest {
   protected:
     void SetUp() override {
@@ -104,8 +106,6 @@ class TouchRelays : public test::CatalogueTest {
     }
 
     Vector2 Over(Vector3 world) const { return camera->WorldToScreenPoint(world).xy(); }
-    static void Frame(int count = 1) { Engine::Get().RunFrames(count); }
-
     // A tappable object at `position` with a recorder and an interaction noting "press" and
     // "release".
     static SceneObject& Tappable(const std::string& name, Vector3 position) {
@@ -284,53 +284,55 @@ TEST_F(TouchRelays, ARelayWhoseSelectionLoadsASceneEndsTheDispatchSafely) {
     Frame(2);
 }
 
-// The road of one tap: a finger on a hiding place reaches its relay through the input loop, the
-// relay's selection fires the interaction entry that calls TriggerGhost, and the ghost appears.
-class TapOnAHidingPlace : public TouchRelays {
+// The road of one tap, in an authored scene (tests/input/relays/content/scenes/Tap.scene): a
+// finger on a hiding place reaches its relay through the input loop, the relay's selection fires
+// the interaction entry whose event list calls TriggerGhost, and the ghost appears.
+class TapOnAHidingPlace : public test::WorldTest {
   protected:
     void SetUp() override {
-        TouchRelays::SetUp();
-        WriteResource("Ghosts/Owl.prefab",
-                      R"({"root": {"components": [{"type": "Orvelle.Gloamward.Ghost"}]}})");
-        WriteAsset("Catalogues/GhostsData", "Orvelle.Gloamward.GhostsData",
-                   R"({"data": [{"prefab": "Ghosts/Owl", "id": "owl", "name": "Owl"}]})");
+        Notes().clear();
+        platform::Resources::SetContentRoot(GLOAMWARD_TESTS_DIR "/input/relays/content");
+        platform::Input::Get().SetBackend(&fingers);
     }
+    void TearDown() override {
+        platform::Input::Get().SetBackend(nullptr);
+        platform::Resources::Clear();
+        platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
+    }
+    platform::ScriptedInputBackend fingers;
 };
 
 TEST_F(TapOnAHidingPlace, ShowsItsGhostThroughTheRelayAndTheInteraction) {
-    auto& level = SceneObject::Create("Level").AddComponent<Orvelle::Gloamward::LevelManager>();
-    std::vector<Orvelle::Gloamward::ObjectGhost*> places;
-    for (const float x : {-2.0f, 2.0f}) {
-        SceneObject& object = SceneObject::Create(x < 0 ? "Left" : "Right");
-        object.GetTransform().SetPosition({x, 0, 0});
-        object.AddComponent<platform::BoxCollider2D>();
-        auto& place = object.AddComponent<Orvelle::Gloamward::ObjectGhost>();
-        auto& interaction = object.AddComponent<TriggerInteraction>();
-        TriggerInteraction::Tuple& tap = interaction.interactions.emplace_back();
-        tap.idTriggerType = "tap";
-        tap.events.Add(platform::Ref<platform::Object>(&place), "TriggerGhost");
-        auto& relay = object.AddComponent<Orvelle::Gloamward::OnTouch>();
-        relay.onPress = {Fires(object, "tap")};
-        places.push_back(&place);
-    }
+    ASSERT_NE(platform::SceneLoading::LoadScene("Tap"), nullptr);
+    auto* level = Orvelle::Gloamward::LevelManager::Instance();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->objectGhosts.size(), 2u);
+    Orvelle::Gloamward::ObjectGhost* left = level->objectGhosts[0].Get();
+    Orvelle::Gloamward::ObjectGhost* right = level->objectGhosts[1].Get();
     Orvelle::Gloamward::LevelData levels;
-    levels.levels = {{{"Here"}, {"owl"}}};
-    level.InitLevel(&levels, 0);
+    levels.levels = {{{"Tap"}, {}}};  // every kind of the catalogue: the owl
+    level->InitLevel(&levels, 0);
     Frame();
 
-    fingers.TouchBegin(0, Over({2, 0, 0}));
+    const platform::Camera* camera = platform::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const auto over = [camera](platform::Vector3 world) { return camera->WorldToScreenPoint(world).xy(); };
+    fingers.TouchBegin(0, over({2, 0, 0}));
     Frame();
-    ASSERT_NE(places[1]->Ghost(), nullptr);
-    EXPECT_TRUE(places[1]->triggered);
-    EXPECT_TRUE(places[1]->Ghost()->GetSceneObject().ActiveSelf()) << "shown";
-    EXPECT_FALSE(places[0]->Ghost()->GetSceneObject().ActiveSelf()) << "still hidden";
-    EXPECT_EQ(level.lastSelected.Get(), places[1]);
+    ASSERT_NE(right->Ghost(), nullptr);
+    EXPECT_TRUE(right->triggered);
+    SceneObject& shown = right->Ghost()->GetSceneObject();
+    EXPECT_TRUE(shown.ActiveSelf());
+    EXPECT_EQ(shown.Name(), "Owl");
+    EXPECT_FLOAT_EQ(shown.GetTransform().Position().y, 0.5f);
+    EXPECT_FALSE(left->Ghost()->GetSceneObject().ActiveSelf()) << "still hidden";
+    EXPECT_EQ(level->lastSelected.Get(), right);
     fingers.TouchEnd(0);
     Frame();
-    fingers.TouchBegin(0, Over({-2, 0, 0}));
+    fingers.TouchBegin(0, over({-2, 0, 0}));
     Frame();
-    EXPECT_TRUE(places[0]->triggered);
-    EXPECT_TRUE(level.lastSelected.IsNull()) << "the pair is being compared";
+    EXPECT_TRUE(left->triggered);
+    EXPECT_TRUE(level->lastSelected.IsNull()) << "the pair is being compared";
 }
 
 }  // namespace
