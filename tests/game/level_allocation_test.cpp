@@ -1,5 +1,5 @@
-// A level waiting for a tap allocates nothing per frame: the progression poll, a pending selection
-// and a comparison waiting for its ghosts' animations run on the routine host without touching
+// A level waiting for a tap allocates nothing per frame: the progression poll, a pending selection,
+// a comparison waiting for its ghosts' animations and the back key's watch run without touching
 // the heap.
 
 #define GW_DEFINE_ALLOCATION_COUNTER
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/home_button.h"
 #include "level_fixture.h"
 
 namespace game_test {
@@ -14,6 +15,7 @@ namespace {
 
 TEST_F(LevelTest, AWaitingLevelRunsItsFramesWithoutAllocating) {
     Build(6);
+    manager->GetSceneObject().AddComponent<Orvelle::Gloamward::HomeButton>();  // reads the keys every frame
     auto& step = manager->progression.emplace_back();
     step.progression = 50;  // queued later, never in these frames
     Start(3);
