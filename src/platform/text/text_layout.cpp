@@ -210,7 +210,7 @@ void TextLayout::Draw(TextAnchor anchor, Canvas& canvas) {
                 EncodeRun(at, runEnd);
                 DrawRun(canvas, font, run_.c_str(), x, baseline);
             }
-            x += MeasureRun(at, runEnd);
+            if (runEnd < line.end) x += MeasureRun(at, runEnd);
             at = runEnd;
         }
     }

@@ -1,7 +1,9 @@
 #include "platform/text/text_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/line_breaks.h"
 
@@ -9,10 +11,19 @@ namespace platform::text {
 
 namespace {
 
-// Coverage `alpha` laid over what the pixel holds (overlapping lines or glyphs add up).
-void Cover(uint8_t& pixel, unsigned alpha) {
-    const unsigned under = pixel;
-    pixel = static_cast<uint8_t>(alpha + (under * (255 - alpha) + 127) / 255);
+// Coverage `alpha` onto one RGBA pixel of the canvas, whose colour is always white. Where two
+// glyphs meet (lines set closer than their height) the stronger coverage wins.
+void Cover(uint8_t* pixel, Uint32 alpha) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // As a word the pixel is A << 24 | white, so the larger word has the larger alpha; whole
+        // words let the compiler work on several pixels at once.
+        Uint32 word = 0;
+        std::memcpy(&word, pixel, 4);
+        word = std::max(word, (alpha << 24) | 0x00FFFFFFu);
+        std::memcpy(pixel, &word, 4);
+    } else {
+        pixel[3] = static_cast<uint8_t>(std::max<Uint32>(pixel[3], alpha));
+    }
 }
 
 void FillRect(Canvas& canvas, int left, int top, int width, int height) {
@@ -34,32 +45,36 @@ int Scaled(int size, float factor) { return std::max(1, static_cast<int>(std::lr
 }  // namespace
 
 void ClearCanvas(Canvas& canvas) {
-    for (size_t i = 0; i + 3 < canvas.rgba.size(); i += 4) {
-        canvas.rgba[i] = 255;
-        canvas.rgba[i + 1] = 255;
-        canvas.rgba[i + 2] = 255;
-        canvas.rgba[i + 3] = 0;
-    }
+    static constexpr uint8_t kClear[4] = {255, 255, 255, 0};
+    uint8_t* pixels = canvas.rgba.data();
+    const size_t count = canvas.rgba.size() / 4;
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(pixels + i * 4, kClear, 4);
 }
 
 void DrawRun(Canvas& canvas, TTF_Font* font, const char* utf8, int x, int baseline) {
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
     if (surface == nullptr) return;  // nothing to draw (a run of zero width)
-    const SDL_PixelFormat* format = surface->format;
-    if (format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
+    // Read once: the canvas's bytes may alias anything, so the compiler would read them per pixel.
+    const Uint32 alphaMask = surface->format->Amask;
+    const Uint8 alphaShift = surface->format->Ashift;
+    if (surface->format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
         const int top = baseline - TTF_FontAscent(font);
         const int rowStart = std::max(0, -top);
         const int rowEnd = std::min(surface->h, canvas.height - top);
         const int columnStart = std::max(0, -x);
         const int columnEnd = std::min(surface->w, canvas.width - x);
+        const auto* sourceRows = static_cast<const uint8_t*>(surface->pixels);
+        const int pitch = surface->pitch;
+        uint8_t* canvasPixels = canvas.rgba.data();
+        const size_t canvasWidth = static_cast<size_t>(canvas.width);
         for (int row = rowStart; row < rowEnd; ++row) {
-            const auto* source = reinterpret_cast<const Uint32*>(
-                static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(row) * surface->pitch);
-            uint8_t* target = canvas.rgba.data() +
-                              (static_cast<size_t>(top + row) * static_cast<size_t>(canvas.width)) * 4 + 3;
+            const auto* source =
+                reinterpret_cast<const Uint32*>(sourceRows + static_cast<ptrdiff_t>(row) * pitch);
+            uint8_t* target = canvasPixels + static_cast<size_t>(top + row) * canvasWidth * 4;
             for (int column = columnStart; column < columnEnd; ++column) {
-                const unsigned alpha = (source[column] & format->Amask) >> format->Ashift;
-                if (alpha != 0) Cover(target[static_cast<size_t>(x + column) * 4], alpha);
+                const Uint32 alpha = (source[column] & alphaMask) >> alphaShift;
+                Cover(target + static_cast<size_t>(x + column) * 4, alpha);
             }
         }
         SDL_UnlockSurface(surface);
