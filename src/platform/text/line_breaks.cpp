@@ -23,13 +23,13 @@ bool In(const std::array<char32_t, N>& set, char32_t codePoint) {
     return std::find(set.begin(), set.end(), codePoint) != set.end();
 }
 
-bool IsCombining(char32_t c) {
+}  // namespace
+
+bool IsCombiningMark(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0xFE00 && c <= 0xFE0F) ||
            c == 0x200D || (c >= 0x3099 && c <= 0x309A);
 }
-
-}  // namespace
 
 bool IsBreakingSpace(char32_t c) { return c == U' ' || c == 0x3000 || c == 0x200B; }
 
@@ -44,9 +44,9 @@ bool MayBreakBefore(std::span<const char32_t> text, size_t at) {
     if (IsBreakingSpace(after)) return false;  // the break comes after the whole run of spaces
     if (IsBreakingSpace(before)) return true;
     if (!BreaksAnywhere(before) && !BreaksAnywhere(after)) return false;
-    return !In(kNoLineStart, after) && !In(kNoLineEnd, before) && !IsCombining(after);
+    return !In(kNoLineStart, after) && !In(kNoLineEnd, before) && !IsCombiningMark(after);
 }
 
-bool MaySplitBefore(std::span<const char32_t> text, size_t at) { return !IsCombining(text[at]); }
+bool MaySplitBefore(std::span<const char32_t> text, size_t at) { return !IsCombiningMark(text[at]); }
 
 }  // namespace platform::text

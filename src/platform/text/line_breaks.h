@@ -13,6 +13,8 @@ namespace platform::text {
 bool IsBreakingSpace(char32_t codePoint);
 // Han, kana, Hangul and the full-width forms: scripts that may break between any two characters.
 bool BreaksAnywhere(char32_t codePoint);
+// A mark drawn onto the character before it (an accent, a variation selector, a joiner).
+bool IsCombiningMark(char32_t codePoint);
 // Whether a line may end before `text[at]` (0 < at < size) in ordinary wrapping.
 bool MayBreakBefore(std::span<const char32_t> text, size_t at);
 // Whether an over-long word may be split before `text[at]` (0 < at < size).

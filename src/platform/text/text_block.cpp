@@ -50,9 +50,11 @@ bool TextBlock::Update(std::string_view text, const TextStyle& style, int boxWid
         int low = std::clamp(style.minSize, text::kMinFontSize, text::kMaxFontSize);
         int high = std::clamp(style.maxSize, low, text::kMaxFontSize);
         size = low;
+        int laidOut = 0;
         while (low <= high) {
             const int middle = low + (high - low) / 2;
             layout.Layout(middle, wrap, style.lineSpacing);
+            laidOut = middle;
             if (layout.Fits(width_, height_)) {
                 size = middle;
                 low = middle + 1;
@@ -60,8 +62,10 @@ bool TextBlock::Update(std::string_view text, const TextStyle& style, int boxWid
                 high = middle - 1;
             }
         }
+        if (laidOut != size) layout.Layout(size, wrap, style.lineSpacing);
+    } else {
+        layout.Layout(size, wrap, style.lineSpacing);
     }
-    layout.Layout(size, wrap, style.lineSpacing);
 
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     text::Canvas canvas{pixels_, width_, height_};

@@ -44,7 +44,10 @@ void TextLayout::SetText(std::string_view text, std::string_view family) {
     faces_.assign(1, primary);
     slots_.resize(codePoints_.size());
     for (size_t i = 0; i < codePoints_.size(); ++i) {
-        const int face = codePoints_[i] == U'\n' ? primary : library.FaceFor(primary, codePoints_[i]);
+        const char32_t c = codePoints_[i];
+        // A mark stays in its letter's font when that has it, to be shaped onto the letter.
+        const bool mark = i > 0 && IsCombiningMark(c) && codePoints_[i - 1] != U'\n';
+        const int face = c == U'\n' ? primary : library.FaceFor(mark ? faces_[slots_[i - 1]] : primary, c);
         auto slot = static_cast<size_t>(std::find(faces_.begin(), faces_.end(), face) - faces_.begin());
         if (slot == faces_.size()) {
             if (faces_.size() < kMaxFacesPerText) {
