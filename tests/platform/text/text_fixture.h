@@ -88,7 +88,8 @@ class OwnFontsTest : public ::testing::Test {
     void Install() {
         const std::filesystem::path config = root_ / "fonts.conf";
         std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                              << "<fontconfig><dir>" << Folder().string() << "</dir></fontconfig>\n";
+                              << "<fontconfig><dir>" << Folder().string() << "</dir><cachedir>"
+                              << (root_ / "cache").string() << "</cachedir></fontconfig>\n";
         platform::text::FontLibrary::UseConfiguration(config);
     }
 
