@@ -99,14 +99,13 @@ void LevelManager::MakePairs() {
             platform::SceneObject& made = prefab->Instantiate();
             const platform::Ref<platform::SceneObject> instance(&made);
             made.SetActive(false);
-            Ghost* ghost = instance
-                               ? Orvelle::Tools::Extensions::GetComponentHierarchy<Ghost>(*instance.Get())
-                               : nullptr;
             if (!self) return;
+            if (!instance) continue;  // its own hooks destroyed it
+            Ghost* ghost = Orvelle::Tools::Extensions::GetComponentHierarchy<Ghost>(*instance.Get());
             if (ghost == nullptr) {
                 platform::log::Error("Ghost template " + platform::log::Quoted(name) +
                                      " carries no Orvelle.Gloamward.Ghost component; its copy is left out");
-                if (instance) platform::Destroy(instance.Get());
+                platform::Destroy(instance.Get());
                 continue;
             }
             ghost->GetSceneObject().SetName(name);

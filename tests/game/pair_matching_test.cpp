@@ -111,6 +111,21 @@ TEST_F(LevelTest, WantedKindsGoWhereTheyAreWantedAndAKindNotMadeLeavesItsPlaceEm
     EXPECT_EQ(manager->lastSelected, nullptr);
 }
 
+TEST_F(LevelTest, AGhostTemplateWithoutAGhostIsNamedAndItsCopiesLeftOut) {
+    WriteResource("Ghosts/Bare.prefab", R"({"root": {"children": [{"name": "Body"}]}})");
+    WriteAsset("Catalogues/GhostsData", "Orvelle.Gloamward.GhostsData",
+               R"({"data": [{"prefab": "Ghosts/K0", "id": "kind-0", "name": "Kind 0"},
+                            {"prefab": "Ghosts/Bare", "id": "bare", "name": "Bare"}]})");
+    Build(4);
+    Orvelle::Gloamward::LevelData data;
+    data.levels = {{{"Test"}, {"kind-0", "bare"}}};
+    manager->InitLevel(&data, 0);
+    platform::log::Capture log;
+    manager->GetGhost();
+    EXPECT_TRUE(log.Contains("Ghost template 'Bare' carries no Orvelle.Gloamward.Ghost component"));
+    EXPECT_EQ(Pairs().size(), 1u) << "the good kind is still made and placed";
+}
+
 TEST_F(LevelTest, AWonPairWaitsForBothGhostsThenFiresTheGhostsThenTheHidingPlaces) {
     Build(4);
     Start(2);
