@@ -1,0 +1,196 @@
+// The ghost pictures tell the kinds apart for a child who cannot name colours, or cannot see some
+// of them: every two silhouettes differ in shape, and the main colours stay apart for eyes
+// without red or without green cones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "param_names.h"
+#include "platform/render/render_target.h"
+
+namespace {
+
+struct Ghost {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Every ghost picture, decoded as the game decodes it, in name order.
+std::vector<Ghost> LoadGhosts() {
+    const std::filesystem::path folder =
+        std::filesystem::path(GLOAMWARD_CONTENT_DIR) / "resources/Art/Ghosts";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".svg") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Ghost> ghosts;
+    for (const auto& file : files) {
+        Ghost ghost;
+        ghost.name = file.stem().string();
+        std::string error;
+        EXPECT_TRUE(platform::DecodeImageFile(file, ghost.width, ghost.height, ghost.rgba, error))
+            << file << ": " << error;
+        ghosts.push_back(std::move(ghost));
+    }
+    return ghosts;
+}
+
+// A pixel belongs to the silhouette when it is at least half opaque.
+std::vector<bool> Silhouette(const Ghost& ghost) {
+    std::vector<bool> mask(ghost.rgba.size() / 4);
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = ghost.rgba[i * 4 + 3] >= 128;
+    return mask;
+}
+
+double IntersectionOverUnion(const std::vector<bool>& a, const std::vector<bool>& b) {
+    size_t both = 0;
+    size_t either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+}
+
+using Rgb = std::array<double, 3>;
+
+double Linear(double srgb) { return srgb <= 0.04045 ? srgb / 12.92 : std::pow((srgb + 0.055) / 1.055, 2.4); }
+
+double RelativeLuminance(const Rgb& linear) {
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+// Eyes and outlines are drawn in a dark ink (and so is the big hat): darker than this, a pixel is
+// a feature, not the ghost's own colour.
+constexpr double kInkLuminance = 0.08;
+
+// The ghost's main colour, in linear RGB: the commonest fully opaque colour that is not ink. The
+// bodies are flat fills, so this is the fill itself.
+Rgb MainColour(const Ghost& ghost) {
+    std::map<uint32_t, int> counts;
+    for (size_t i = 0; i + 3 < ghost.rgba.size(); i += 4) {
+        if (ghost.rgba[i + 3] != 255) continue;
+        const Rgb linear{Linear(ghost.rgba[i] / 255.0), Linear(ghost.rgba[i + 1] / 255.0),
+                         Linear(ghost.rgba[i + 2] / 255.0)};
+        if (RelativeLuminance(linear) < kInkLuminance) continue;
+        ++counts[(uint32_t{ghost.rgba[i]} << 16) | (uint32_t{ghost.rgba[i + 1]} << 8) | ghost.rgba[i + 2]];
+    }
+    uint32_t commonest = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            commonest = colour;
+            most = count;
+        }
+    }
+    return {Linear(((commonest >> 16) & 0xff) / 255.0), Linear(((commonest >> 8) & 0xff) / 255.0),
+            Linear((commonest & 0xff) / 255.0)};
+}
+
+// CIE L*a*b* (D65) of a linear RGB colour, where a distance of about 2 is just noticeable.
+Rgb Lab(const Rgb& c) {
+    const double x = (0.4124 * c[0] + 0.3576 * c[1] + 0.1805 * c[2]) / 0.95047;
+    const double y = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    const double z = (0.0193 * c[0] + 0.1192 * c[1] + 0.9505 * c[2]) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+struct Vision {
+    const char* name;
+    // Applied to linear RGB (Machado, Oliveira and Fernandes 2009, at full severity).
+    std::array<Rgb, 3> matrix;
+};
+
+Rgb Seen(const Vision& vision, const Rgb& c) {
+    Rgb seen{};
+    for (size_t row = 0; row < 3; ++row) {
+        const Rgb& m = vision.matrix[row];
+        seen[row] = std::clamp(m[0] * c[0] + m[1] * c[1] + m[2] * c[2], 0.0, 1.0);
+    }
+    return seen;
+}
+
+// Shared by both ghosts, at most this part of their combined area. A kind that were another in a
+// new colour shares all of it, one that were another at nine tenths of its size about 0.8, one
+// that only added a detail to another's body (ears, a brim) more still: below this bound, every
+// pair differs by much more than a detail.
+constexpr double kMaxSilhouetteOverlap = 0.7;
+
+// Two colours this far apart in L*a*b* are told apart at a glance, not only side by side.
+constexpr double kMinColourDistance = 12.0;
+
+TEST(GhostSilhouettes, EveryTwoKindsDifferInShape) {
+    const std::vector<Ghost> ghosts = LoadGhosts();
+    ASSERT_GE(ghosts.size(), 8u);
+    std::vector<std::vector<bool>> masks;
+    for (const Ghost& ghost : ghosts) {
+        // One canvas for every kind, so that they swap in place and their masks line up.
+        ASSERT_EQ(ghost.width, ghosts.front().width) << ghost.name;
+        ASSERT_EQ(ghost.height, ghosts.front().height) << ghost.name;
+        masks.push_back(Silhouette(ghost));
+    }
+    for (size_t a = 0; a < ghosts.size(); ++a) {
+        for (size_t b = a + 1; b < ghosts.size(); ++b) {
+            EXPECT_LT(IntersectionOverUnion(masks[a], masks[b]), kMaxSilhouetteOverlap)
+                << ghosts[a].name << " and " << ghosts[b].name;
+        }
+    }
+}
+
+TEST(GhostSilhouettes, EveryGhostKeepsAClearMarginOnItsCanvas) {
+    constexpr int kMargin = 4;
+    for (const Ghost& ghost : LoadGhosts()) {
+        int stray = 0;
+        for (int y = 0; y < ghost.height; ++y) {
+            for (int x = 0; x < ghost.width; ++x) {
+                const bool edge =
+                    x < kMargin || y < kMargin || x >= ghost.width - kMargin || y >= ghost.height - kMargin;
+                stray += edge && ghost.rgba[static_cast<size_t>((y * ghost.width + x) * 4 + 3)] != 0;
+            }
+        }
+        EXPECT_EQ(stray, 0) << ghost.name << " touches the edge of its canvas";
+    }
+}
+
+class GhostColours : public ::testing::TestWithParam<Vision> {};
+
+TEST_P(GhostColours, MainColoursStayApart) {
+    const std::vector<Ghost> ghosts = LoadGhosts();
+    std::vector<Rgb> seen;
+    for (const Ghost& ghost : ghosts)
+        seen.push_back(Lab(Seen(GetParam(), MainColour(ghost))));
+    for (size_t a = 0; a < ghosts.size(); ++a) {
+        for (size_t b = a + 1; b < ghosts.size(); ++b) {
+            const double distance =
+                std::hypot(seen[a][0] - seen[b][0], seen[a][1] - seen[b][1], seen[a][2] - seen[b][2]);
+            EXPECT_GT(distance, kMinColourDistance) << ghosts[a].name << " and " << ghosts[b].name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Eyes, GhostColours,
+                         ::testing::Values(Vision{"full colour", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+                                           Vision{"no red cones",
+                                                  {{{0.152286, 1.052583, -0.204868},
+                                                    {0.114503, 0.786281, 0.099216},
+                                                    {-0.003882, -0.048116, 1.051998}}}},
+                                           Vision{"no green cones",
+                                                  {{{0.367322, 0.860646, -0.227968},
+                                                    {0.280085, 0.672501, 0.047413},
+                                                    {-0.011820, 0.042940, 0.968881}}}}),
+                         [](const auto& info) { return testing_support::CamelCase(info.param.name); });
+
+}  // namespace
