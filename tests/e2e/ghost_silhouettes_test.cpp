@@ -1,6 +1,7 @@
 // The ghost pictures tell the kinds apart for a child who cannot name colours, or cannot see some
 // of them: every two silhouettes differ in shape, and the main colours stay apart for eyes
-// without red or without green cones.
+// without red or without green cones. Beside them, the rest of the art keeps to what the game's
+// SVG rasteriser draws, and its pictures fit where the scenes put them.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,31 +23,50 @@
 
 namespace {
 
-struct Ghost {
+const std::filesystem::path kArt = std::filesystem::path(GLOAMWARD_CONTENT_DIR) / "resources/Art";
+
+struct Picture {
     std::string name;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
-};
 
-// Every ghost picture, decoded as the game decodes it, in name order.
-std::vector<Ghost> LoadGhosts() {
-    const std::filesystem::path folder =
-        std::filesystem::path(GLOAMWARD_CONTENT_DIR) / "resources/Art/Ghosts";
+    uint8_t Alpha(int x, int y) const { return rgba[static_cast<size_t>((y * width + x) * 4 + 3)]; }
+};
+using Ghost = Picture;
+
+// Every SVG file below `folder` (and its subfolders when `recursive`), in path order.
+std::vector<std::filesystem::path> SvgFiles(const std::filesystem::path& folder, bool recursive) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const auto add = [&](const std::filesystem::directory_entry& entry) {
         if (entry.path().extension() == ".svg") files.push_back(entry.path());
+    };
+    if (recursive) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            add(entry);
+    } else {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            add(entry);
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The picture as the game decodes it, named by its file's stem.
+Picture Decode(const std::filesystem::path& file) {
+    Picture picture;
+    picture.name = file.stem().string();
+    std::string error;
+    EXPECT_TRUE(platform::DecodeImageFile(file, picture.width, picture.height, picture.rgba, error))
+        << file << ": " << error;
+    return picture;
+}
+
+// Every ghost picture, in name order.
+std::vector<Ghost> LoadGhosts() {
     std::vector<Ghost> ghosts;
-    for (const auto& file : files) {
-        Ghost ghost;
-        ghost.name = file.stem().string();
-        std::string error;
-        EXPECT_TRUE(platform::DecodeImageFile(file, ghost.width, ghost.height, ghost.rgba, error))
-            << file << ": " << error;
-        ghosts.push_back(std::move(ghost));
-    }
+    for (const auto& file : SvgFiles(kArt / "Ghosts", false))
+        ghosts.push_back(Decode(file));
     return ghosts;
 }
 
@@ -158,7 +182,7 @@ TEST(GhostSilhouettes, EveryGhostKeepsAClearMarginOnItsCanvas) {
             for (int x = 0; x < ghost.width; ++x) {
                 const bool edge =
                     x < kMargin || y < kMargin || x >= ghost.width - kMargin || y >= ghost.height - kMargin;
-                stray += edge && ghost.rgba[static_cast<size_t>((y * ghost.width + x) * 4 + 3)] != 0;
+                stray += edge && ghost.Alpha(x, y) != 0;
             }
         }
         EXPECT_EQ(stray, 0) << ghost.name << " touches the edge of its canvas";
@@ -192,5 +216,105 @@ INSTANTIATE_TEST_SUITE_P(Eyes, GhostColours,
                                                     {0.280085, 0.672501, 0.047413},
                                                     {-0.011820, 0.042940, 0.968881}}}}),
                          [](const auto& info) { return testing_support::CamelCase(info.param.name); });
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool AnyOpaque(const Picture& picture) {
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] == 255) return true;
+    }
+    return false;
+}
+
+// Hand-written vector art stays this small; a picture past it has grown an embedded bitmap or
+// machine-made paths.
+constexpr size_t kMaxSvgBytes = 16 * 1024;
+
+TEST(ArtPictures, EveryPictureUsesOnlyWhatTheRasteriserDraws) {
+    // The rasteriser skips these without a word, so a picture using one would look wrong, not fail.
+    const std::vector<std::string> unsupported = {
+        "<text",  "<filter", "<mask", "<clipPath",  "<use",  "<image",
+        "<style", "class=",  "mask=", "clip-path=", "data:", "filter="};
+    const std::regex paint(R"(url\(#([^)]+)\))");
+    const std::vector<std::filesystem::path> files = SvgFiles(kArt, true);
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const std::string text = ReadText(file);
+        EXPECT_LE(text.size(), kMaxSvgBytes) << file;
+        for (const std::string& word : unsupported)
+            EXPECT_EQ(text.find(word), std::string::npos) << file << " uses " << word;
+        // A gradient is found only when it is defined before the first shape that paints with it.
+        for (std::sregex_iterator it(text.begin(), text.end(), paint), end; it != end; ++it) {
+            const size_t defined = text.find("id=\"" + (*it)[1].str() + "\"");
+            EXPECT_LT(defined, static_cast<size_t>(it->position()))
+                << file << " paints with #" << (*it)[1] << " before defining it";
+        }
+        EXPECT_TRUE(AnyOpaque(Decode(file))) << file << " draws nothing solid";
+    }
+}
+
+// A hiding place's two pictures swap in place, and the smaller side of either is at least 12 % of
+// a 1080-pixel-high screen, the size a small finger finds.
+constexpr int kMinHidingPlaceSide = 130;
+
+TEST(ArtPictures, HidingPlacesOpenInPlaceAndFitAFinger) {
+    int pairs = 0;
+    for (const auto& closedFile : SvgFiles(kArt / "HidingPlaces", true)) {
+        const std::string stem = closedFile.stem().string();
+        if (!stem.ends_with("-closed")) {
+            EXPECT_TRUE(stem.ends_with("-open")) << closedFile << " is neither -closed nor -open";
+            continue;
+        }
+        const auto openFile = closedFile.parent_path() /
+                              (stem.substr(0, stem.size() - std::string("-closed").size()) + "-open.svg");
+        ASSERT_TRUE(std::filesystem::exists(openFile)) << closedFile << " has no open picture";
+        const Picture closed = Decode(closedFile);
+        const Picture open = Decode(openFile);
+        EXPECT_EQ(open.width, closed.width) << openFile;
+        EXPECT_EQ(open.height, closed.height) << openFile;
+        EXPECT_GE(std::min(closed.width, closed.height), kMinHidingPlaceSide) << closedFile;
+        EXPECT_NE(open.rgba, closed.rgba) << openFile << " looks just like the closed one";
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 12);
+}
+
+TEST(ArtPictures, BackgroundsCoverTheWholeScreen) {
+    std::vector<std::filesystem::path> backgrounds = SvgFiles(kArt / "Places", false);
+    backgrounds.push_back(kArt / "Closing/Celebration.svg");
+    ASSERT_GE(backgrounds.size(), 5u);
+    for (const auto& file : backgrounds) {
+        const Picture picture = Decode(file);
+        ASSERT_EQ(picture.width, 1920) << file;
+        ASSERT_EQ(picture.height, 1080) << file;
+        int seeThrough = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x)
+                seeThrough += picture.Alpha(x, y) != 255;
+        }
+        EXPECT_EQ(seeThrough, 0) << file << " lets the frame behind it show";
+    }
+}
+
+TEST(ArtPictures, CurtainHalvesCloseTheScreenTogether) {
+    const Picture left = Decode(kArt / "Transition/CurtainLeft.svg");
+    const Picture right = Decode(kArt / "Transition/CurtainRight.svg");
+    ASSERT_EQ(left.height, 1080);
+    ASSERT_EQ(right.height, 1080);
+    ASSERT_GT(left.width + right.width, 1920) << "the halves must overlap where they meet";
+    // Placed at the two sides of the screen, they leave no gap above the fringe.
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            const bool covered = (x < left.width && left.Alpha(x, y) == 255) ||
+                                 (x >= 1920 - right.width && right.Alpha(x - (1920 - right.width), y) == 255);
+            ASSERT_TRUE(covered) << "a gap at " << x << ", " << y;
+        }
+    }
+}
 
 }  // namespace
