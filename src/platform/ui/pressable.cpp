@@ -7,28 +7,31 @@ namespace platform {
 
 void Pressable::SetInteractable(bool interactable) {
     interactable_ = interactable;
-    if (!interactable) presses_ = 0;
+    if (!interactable) pressedBy_ = kNobody;
     ApplyTint();
 }
 
-void Pressable::OnPointerEnter(const PointerEvent&) {
+void Pressable::OnPointerEnter(const PointerEvent& event) {
     ++hovers_;
+    if (event.pointerId == pressedBy_) pressInside_ = true;
     ApplyTint();
 }
 
-void Pressable::OnPointerExit(const PointerEvent&) {
+void Pressable::OnPointerExit(const PointerEvent& event) {
     if (hovers_ > 0) --hovers_;
+    if (event.pointerId == pressedBy_) pressInside_ = false;
     ApplyTint();
 }
 
-void Pressable::OnPointerDown(const PointerEvent&) {
+void Pressable::OnPointerDown(const PointerEvent& event) {
     if (!interactable_) return;
-    ++presses_;
+    pressedBy_ = event.pointerId;
+    pressInside_ = true;  // a pointer goes down on what it is over
     ApplyTint();
 }
 
-void Pressable::OnPointerUp(const PointerEvent&) {
-    if (presses_ > 0) --presses_;
+void Pressable::OnPointerUp(const PointerEvent& event) {
+    if (event.pointerId == pressedBy_) pressedBy_ = kNobody;
     ApplyTint();
 }
 
@@ -42,7 +45,7 @@ void Pressable::ApplyTint() {
     if (graphic == nullptr) return;
     if (!interactable_) {
         graphic->SetTint(disabledColor);
-    } else if (IsActiveAndEnabled() && IsPressed() && IsHovered()) {
+    } else if (IsActiveAndEnabled() && IsPressed() && pressInside_) {
         graphic->SetTint(pressedColor);
     } else {
         graphic->SetTint(normalColor);
@@ -52,9 +55,10 @@ void Pressable::ApplyTint() {
 void Pressable::OnEnable() { ApplyTint(); }
 
 void Pressable::OnDisable() {
-    // The counts start again from nothing; the ups and exits of pointers that held or hovered it
-    // find them at zero.
-    presses_ = 0;
+    // Its pointers start again from nothing; the ups and exits of those that held or hovered it
+    // find nothing to undo.
+    pressedBy_ = kNobody;
+    pressInside_ = false;
     hovers_ = 0;
     ApplyTint();
 }

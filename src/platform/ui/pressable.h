@@ -1,12 +1,15 @@
 #pragma once
 // `Pressable`: the base of the controls a pointer presses (Button, Slider). It follows the
-// pointers over it and pressing it, and shows its state on its target graphic (by default the
-// graphic on its own object) as a tint: `pressedColor` while a pointer holds it down and is over
-// it, `disabledColor` while it is not interactable, `normalColor` otherwise.
+// pointers over it and the one pressing it, and shows its state on its target graphic (by default
+// the graphic on its own object) as a tint: `pressedColor` while the pointer that pressed it last
+// holds it down and is over it, `disabledColor` while it is not interactable, `normalColor`
+// otherwise.
 //
 // A control that is not interactable ignores pointers (it still catches them: what lies beneath
 // gets nothing). The pointer handlers are virtual so that a derived control can add to them;
 // it calls these first to keep the state and the tint right.
+
+#include <cstdint>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -34,7 +37,7 @@ class Pressable : public Component,
     bool IsInteractable() const { return interactable_; }
     void SetInteractable(bool interactable);
     // A pointer holds it down / is over it.
-    bool IsPressed() const { return presses_ > 0; }
+    bool IsPressed() const { return pressedBy_ != kNobody; }
     bool IsHovered() const { return hovers_ > 0; }
 
     void OnPointerEnter(const PointerEvent& event) override;
@@ -55,9 +58,11 @@ class Pressable : public Component,
   private:
     template <class>
     friend struct ReflectionOf;  // the authored fields below
+    static constexpr int64_t kNobody = INT64_MIN;
     bool interactable_ = true;
-    int presses_ = 0;  // pointers holding it down
-    int hovers_ = 0;   // pointers over it
+    int64_t pressedBy_ = kNobody;  // the pointer holding it down
+    bool pressInside_ = false;     // that pointer is over it
+    int hovers_ = 0;               // pointers over it
 };
 
 }  // namespace platform

@@ -82,7 +82,14 @@ void UiEventDispatcher::RunStep() {
     const Input& input = Input::Get();
     bool fingerZero = false;
     ProcessTouches(input, fingerZero);
-    if (!fingerZero) ProcessMouse(input);
+    if (!fingerZero) {
+        ProcessMouse(input);
+    } else if (PointerState& mouse = pointers_[0]; mouse.inUse) {
+        // Finger 0 stands for the mouse now: the mouse lets go of what it held and hovered.
+        Lift(mouse, false);
+        Track(mouse, mouse.position, true);
+        mouse.overElement = false;
+    }
 }
 
 void UiEventDispatcher::ProcessTouches(const Input& input, bool& fingerZero) {

@@ -7,7 +7,7 @@
 //
 // Pointers: each finger by its id (0 and up), and the mouse's left button as pointer -1. The
 // mouse is looked at only in frames where no finger 0 is down (a touch screen's first finger
-// stands for the mouse). A finger goes onto the elements when it goes down and leaves them when it
+// stands for the mouse); while one is, the mouse holds and hovers nothing. A finger goes onto the elements when it goes down and leaves them when it
 // lifts; the mouse hovers.
 //
 // Walks survive what they call: every receiver is reached through handles checked after each
