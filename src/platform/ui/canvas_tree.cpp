@@ -147,46 +147,55 @@ void CanvasTree::Layout() {
     Remember();
 }
 
-bool CanvasTree::ControlledX(const Node& node) const {
-    if (node.parent < 0 || node.rect.IsNull()) return false;
+const ListLayout* CanvasTree::DrivingLayout(const Node& node) const {
+    if (node.parent < 0 || node.rect.IsNull()) return nullptr;
     const ListLayout* layout = nodes_[static_cast<size_t>(node.parent)].layout.Get();
-    return layout != nullptr && layout->Enabled() && layout->controlChildWidth;
+    return layout != nullptr && layout->Enabled() ? layout : nullptr;
+}
+
+bool CanvasTree::ControlledX(const Node& node) const {
+    const ListLayout* layout = DrivingLayout(node);
+    return layout != nullptr && layout->controlChildWidth;
 }
 
 bool CanvasTree::ControlledY(const Node& node) const {
-    if (node.parent < 0 || node.rect.IsNull()) return false;
-    const ListLayout* layout = nodes_[static_cast<size_t>(node.parent)].layout.Get();
-    return layout != nullptr && layout->Enabled() && layout->controlChildHeight;
+    const ListLayout* layout = DrivingLayout(node);
+    return layout != nullptr && layout->controlChildHeight;
+}
+
+// The children a layout places (those with a rectangle), into children_ and childNodes_. A child
+// that fits its content on an axis counts with that size there.
+void CanvasTree::GatherChildren(size_t index) {
+    children_.clear();
+    childNodes_.clear();
+    for (uint32_t c = static_cast<uint32_t>(index) + 1; c < nodes_[index].end; c = nodes_[c].end) {
+        const Node& child = nodes_[c];
+        if (child.rect.IsNull()) continue;
+        const ContentFitter* fitter = child.fitter.Get();
+        const bool on = fitter != nullptr && fitter->Enabled();
+        LayoutChild entry;
+        entry.preferred = child.preferred;
+        entry.current = {on && Fits(fitter->horizontalFit) ? child.preferred.x : child.box.width,
+                         on && Fits(fitter->verticalFit) ? child.preferred.y : child.box.height};
+        children_.push_back(entry);
+        childNodes_.push_back(c);
+    }
 }
 
 Vector2 CanvasTree::PreferredOf(size_t index) {
     Node& node = nodes_[index];
     node.measured = false;
     node.measuredWidth = 0.0f;
-    if (ListLayout* layout = node.layout.Get(); layout != nullptr && layout->Enabled()) {
-        children_.clear();
-        for (uint32_t c = static_cast<uint32_t>(index) + 1; c < node.end; c = nodes_[c].end) {
-            const Node& child = nodes_[c];
-            if (child.rect.IsNull()) continue;
-            const ContentFitter* fitter = child.fitter.Get();
-            const bool on = fitter != nullptr && fitter->Enabled();
-            LayoutChild entry;
-            entry.preferred = child.preferred;
-            entry.current = {on && Fits(fitter->horizontalFit) ? child.preferred.x : child.box.width,
-                             on && Fits(fitter->verticalFit) ? child.preferred.y : child.box.height};
-            children_.push_back(entry);
-        }
+    if (const ListLayout* layout = node.layout.Get(); layout != nullptr && layout->Enabled()) {
+        GatherChildren(index);
         return layout->PreferredSize(children_);
     }
     Graphic* graphic = node.graphic.Get();
     if (graphic == nullptr) return {};
     const ContentFitter* fitter = node.fitter.Get();
     const bool fitted = fitter != nullptr && fitter->Enabled();
-    const bool inLayout = node.parent >= 0 && !node.rect.IsNull() && [&] {
-        const ListLayout* parentLayout = nodes_[static_cast<size_t>(node.parent)].layout.Get();
-        return parentLayout != nullptr && parentLayout->Enabled();
-    }();
-    if (!fitted && !inLayout) return {};
+    // Measured only where a fitter or a layout uses it.
+    if (!fitted && DrivingLayout(node) == nullptr) return {};
     node.measured = true;
     // Wrapped at its width unless it sizes its own width to the content.
     const bool ownWidth = (fitted && Fits(fitter->horizontalFit)) || ControlledX(node);
@@ -229,20 +238,7 @@ void CanvasTree::Drive(size_t index) {
     const Node& node = nodes_[index];
     const ListLayout* layout = node.layout.Get();
     if (layout == nullptr || !layout->Enabled()) return;
-    children_.clear();
-    childNodes_.clear();
-    for (uint32_t c = static_cast<uint32_t>(index) + 1; c < node.end; c = nodes_[c].end) {
-        const Node& child = nodes_[c];
-        if (child.rect.IsNull()) continue;
-        const ContentFitter* fitter = child.fitter.Get();
-        const bool on = fitter != nullptr && fitter->Enabled();
-        LayoutChild entry;
-        entry.preferred = child.preferred;
-        entry.current = {on && Fits(fitter->horizontalFit) ? child.preferred.x : child.box.width,
-                         on && Fits(fitter->verticalFit) ? child.preferred.y : child.box.height};
-        children_.push_back(entry);
-        childNodes_.push_back(c);
-    }
+    GatherChildren(index);
     layout->Arrange({node.box.width, node.box.height}, children_);
     for (size_t k = 0; k < children_.size(); ++k) {
         AnchoredRect& rect = *nodes_[childNodes_[k]].rect.Get();

@@ -81,9 +81,11 @@ class CanvasTree {
     // children on the way.
     void Place(bool drive);
     Vector2 PreferredOf(size_t index);
-    // Whether the parent's layout controls the node's size on each axis.
+    // The parent's layout when it places the node; whether it controls its size on each axis.
+    const ListLayout* DrivingLayout(const Node& node) const;
     bool ControlledX(const Node& node) const;
     bool ControlledY(const Node& node) const;
+    void GatherChildren(size_t index);
     void Drive(size_t index);
     void Remember();
 

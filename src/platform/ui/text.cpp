@@ -85,4 +85,5 @@ GW_REFLECT(platform::Text, "Text", platform::Graphic)
     .Check("minSize", "a size of at least 1, not above maxSize",
            [](const platform::Text& t) { return t.minSize >= 1 && t.minSize <= t.maxSize; })
     .Field("lineSpacing", &platform::Text::lineSpacing)
-    .Check("lineSpacing", "a spacing above 0", [](const platform::Text& t) { return t.lineSpacing > 0.0f; });
+    .Check("lineSpacing", "a spacing above 0", [](const platform::Text& t) { return t.lineSpacing > 0.0f; })
+    .Method("SetText", &platform::Text::SetText);
