@@ -2,6 +2,7 @@
 // `ContentFitter`: sizes its element's rectangle to the preferred size of what the element holds
 // (a text, a sprite, a list layout's children; list_layout.h), on the axes asked for. It writes
 // the rectangle's sizeDelta so that, with the anchors as they are, the size is the preferred one.
+// Inside a list layout it fits only the axes the layout does not control.
 
 #include <cstdint>
 

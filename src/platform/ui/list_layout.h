@@ -16,8 +16,10 @@
 //                     controls their size, evenly spaced ones otherwise); across it, a controlled
 //                     child takes the whole room
 //
-// A child's preferred size is its content's (a text, a sprite, or a layout's own, below); a
-// child without content prefers 0. A layout prefers the room its children take with the padding.
+// A child's preferred size is its content's (a text, a sprite, a picture, or a layout's own,
+// below); a child without content prefers 0. A child with a content fitter counts with its
+// fitted size on the axes the layout does not control. A layout prefers the room its children
+// take, with the padding.
 
 #include <span>
 
