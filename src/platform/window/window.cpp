@@ -70,6 +70,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                 ": both sides must be at least one";
         return nullptr;
     }
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without either, no desktop is there; asking SDL would only have the display libraries
+    // complain on the terminal before it says the same.
+    const auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+#endif
     // The app handles its own signals; touches and the mouse stay two separate pointers.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -102,7 +114,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(state->renderer, &info);
-    state->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer says it waits for the refresh and only imitates it, loosely: the
+    // app paces itself then.
+    state->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
     int pixelsWide = 0;
     int pixelsHigh = 0;
