@@ -161,13 +161,13 @@ Line* Line::FindClosestLine(Vector3 worldPosition, int32_t& segmentID, float& po
     Line* closest = nullptr;
     float best = kNoDistance;
     for (const Ref<Line>& entry : Lines().global) {
-        const Line* line = entry.Get();
+        Line* line = entry.Get();
         if (line == nullptr || line->segmentCount() == 0) continue;
         int32_t segment = -1;
         float position = 0.0f;
         const float d = line->FindClosestPosition(worldPosition, segment, position);
         if (closest == nullptr || d < best) {
-            closest = entry.Get();
+            closest = line;
             best = d;
             segmentID = segment;
             positionOnSegement = position;
@@ -199,8 +199,11 @@ void Line::TryMerge() {
             std::reverse(reversed.begin(), reversed.end());
             for (size_t j = 1; j < reversed.size(); ++j)
                 reversed[j - 1].distance = reversed[j].distance;
+            // Reversed, its polyline ends where it started; emptied, it keeps its own end.
+            const Vector3 ownEnd = other->endPoint_;
             other->endPoint_ = reversed.back().position;
             MergeLines(*this, *other);
+            other->endPoint_ = ownEnd;
         } else {
             continue;
         }

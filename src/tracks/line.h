@@ -74,14 +74,16 @@ class Line : public platform::Component {
     // What FindClosestPosition answers for a line without break nodes.
     static constexpr float kNoDistance = 3.4028235e38f;
 
-    // Authored.
+    // Authored: `curveColor` and `keepCurveAlwaysVisible` serve the editor's drawing only,
+    // `isLooping` is not read (no closing segment is built).
     std::vector<Node> nodes;
     int32_t breakPrecision = 25;  // samples per unit of Bezier parameter, 1 to kMaxBreakPrecision
     bool addToGlobalLine = true;
-    float totalSize = 0.0f;  // neither set nor read
     platform::Color curveColor{1.0f, 1.0f, 1.0f, 1.0f};
     bool keepCurveAlwaysVisible = true;
-    bool isLooping = false;  // no closing segment is built
+    bool isLooping = false;
+
+    float totalSize = 0.0f;  // neither set nor read
     // The line this one was merged into.
     platform::Ref<Line> replaceBy;
 
@@ -130,7 +132,8 @@ class Line : public platform::Component {
     // end (reversed when its end does), until none is left; chains are joined in one call.
     void TryMerge();
     // Appends B's polyline to A's: B's first break node is dropped (it is A's end), B is left
-    // without break nodes and with `replaceBy` = A.
+    // without break nodes and with `replaceBy` = A. Nothing happens when A is B or either has no
+    // break nodes.
     static void MergeLines(Line& A, Line& B);
 
   protected:

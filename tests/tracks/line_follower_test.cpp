@@ -267,6 +267,17 @@ TEST_F(FollowerTest, AnAuthoredLineThatWasMergedIsFollowedToItsTaker) {
     EXPECT_EQ(follower.line.Get(), &taker);
     EXPECT_EQ(follower.segment(), 15);
     EXPECT_TRUE(Near(WorldOf(follower), Vector3{4, 2, 0}, 1e-5f));
+
+    // Rebuilt, the merged line has its own polyline again and the taker keeps its copy; merging
+    // the taker back into it makes each point at the other, and the search still ends.
+    merged.BreakDown();
+    EXPECT_EQ(merged.segmentCount(), 11);
+    EXPECT_EQ(taker.segmentCount(), 21);
+    merged.TryMerge();  // the taker's end (4, 4) is its end too: taken reversed
+    ASSERT_EQ(taker.realRef(), &merged);
+    ASSERT_EQ(merged.realRef(), &taker);
+    follower.StartMove();
+    EXPECT_NE(follower.line.Get(), nullptr);
 }
 
 TEST_F(FollowerTest, DegenerateLinesLeaveNoNonFiniteValueInTheTransform) {

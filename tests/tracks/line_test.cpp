@@ -117,6 +117,29 @@ TEST_F(LineTest, BezierPointsFollowTheArgumentOrderAndClampTheParameter) {
     EXPECT_TRUE(Near(Line::GetBezierPositionAt(a, b, c, d, 0.25f), Vector3{3.5f, 1.25f, 0}, 1e-6f));
 }
 
+TEST_F(LineTest, NodeCopiesKeepTheShapeAndCarryItThroughTransforms) {
+    Line::Node from = Curve({1, 0, 0}, {0, 1, 0}, {2, 1, 0});
+    from.mode = Mode::TagentPrev;
+    from.isInit = true;
+    from.lengthToNext = 3.0f;
+    const Line::Node shape(from, Line::Node::ShapeOnly{});
+    EXPECT_EQ(shape.mode, Mode::TagentPrev);
+    EXPECT_EQ(shape.tangentRight, (Vector3{2, 1, 0}));
+    EXPECT_FALSE(shape.isInit);
+    EXPECT_EQ(shape.lengthToNext, 0.0f);
+    EXPECT_TRUE(Line::Node(from).isInit) << "the copy constructor copies everything";
+
+    auto& moved = platform::SceneObject::Create("moved");
+    moved.GetTransform().SetPosition({10, 0, 0});
+    auto& scaled = platform::SceneObject::Create("scaled");
+    scaled.GetTransform().SetLocalScale({2, 2, 2});
+    const Line::Node carried(from, moved.GetTransform(), scaled.GetTransform());
+    EXPECT_EQ(carried.mode, Mode::TagentPrev);
+    EXPECT_EQ(carried.position, (Vector3{11, 0, 0}));
+    EXPECT_EQ(carried.tangentLeft, (Vector3{0, 2, 0}));
+    EXPECT_EQ(carried.tangentRight, (Vector3{4, 2, 0}));
+}
+
 TEST_F(LineTest, WorldPositionsInterpolateASegmentAndClampWhatLiesOutside) {
     // Break nodes (0, 0) and (2, 0) of length 2 each; the last small segment ends at (2, 2).
     Line& line =
