@@ -43,6 +43,29 @@ void Unlist(std::vector<Ref<Line>>& list, const Line& line) {
     }
 }
 
+// The step of the Bezier parameter. Below precision 1 there is no usable step, and past the
+// maximum the accumulated step stalls.
+float SampleStep(int32_t breakPrecision) {
+    return 1.0f / static_cast<float>(std::clamp(breakPrecision, int32_t{1}, Line::kMaxBreakPrecision));
+}
+
+// How many samples a curve takes: t = 0, step, 2 step, ... while t <= 1 + step, on the accumulated
+// single-precision value, as authored tracks were made with. 25 gives t = 0, 0.04, ..., 1, and
+// some precisions (2, 5, 50) one more sample, a second copy of the end point.
+int64_t SamplesPerCurve(float step) {
+    int64_t samples = 0;
+    float t = 0.0f;
+    do {
+        ++samples;
+        t += step;
+    } while (t <= 1.0f + step);
+    return samples;
+}
+
+bool IsStraight(Line::EMode mode) {
+    return mode == Line::EMode::TagentNext || mode == Line::EMode::TagentFull;
+}
+
 // [0, 1], with NaN taken as 0.
 float Clamp01(float value) { return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; }
 
@@ -79,10 +102,10 @@ void Line::OnDisable() {
 
 void Line::BreakDown() {
     _breakNodes = {};
+    _breakNodes.reserve(static_cast<size_t>(BreakNodeCount()));
     endPoint_ = nodes.empty() ? Vector3{} : nodes.back().position;
-    // Below 1 there is no usable step, and past the maximum the accumulated step stalls.
-    const int32_t precision = std::clamp(breakPrecision, int32_t{1}, kMaxBreakPrecision);
-    const float step = 1.0f / static_cast<float>(precision);
+    const float step = SampleStep(breakPrecision);
+    const int64_t samples = SamplesPerCurve(step);
     for (size_t i = 0; i + 1 < nodes.size(); ++i) {
         const Node& from = nodes[i];
         const Node& to = nodes[i + 1];
@@ -95,19 +118,22 @@ void Line::BreakDown() {
             _breakNodes.emplace_back(point);
             if (lastSegment) _breakNodes.back().SetLength(Vector3::Distance(point, to.position));
         };
-        if (from.mode == EMode::TagentNext || from.mode == EMode::TagentFull) {
+        if (IsStraight(from.mode)) {
             append(from.position);
             continue;
         }
-        // The test runs on the accumulated single-precision value, as authored tracks were made
-        // with: 25 gives t = 0, 0.04, ..., 1, and some precisions (2, 5, 50) one more sample,
-        // a second copy of the end point.
-        float t = 0.0f;
-        do {
+        float t = 0.0f;  // accumulated, as SamplesPerCurve counts it (the evaluation clamps it to 1)
+        for (int64_t n = 0; n < samples; ++n, t += step)
             append(GetBezierPositionAt(from.position, from.tangentRight, to.tangentLeft, to.position, t));
-            t += step;
-        } while (t <= 1.0f + step);
     }
+}
+
+int64_t Line::BreakNodeCount() const {
+    const int64_t perCurve = SamplesPerCurve(SampleStep(breakPrecision));
+    int64_t count = 0;
+    for (size_t i = 0; i + 1 < nodes.size(); ++i)
+        count += IsStraight(nodes[i].mode) ? 1 : perCurve;
+    return count;
 }
 
 Vector3 Line::GetBezierPositionAt(Vector3 nodeA, Vector3 nodeB, Vector3 tangentA, Vector3 tangenteB,
@@ -252,6 +278,10 @@ GW_REFLECT(Orvelle::Utils::Line, "Orvelle.Utils.Line", platform::Component)
     .Check("breakPrecision", "a precision from 1 to 10000",
            [](const Orvelle::Utils::Line& l) {
                return l.breakPrecision >= 1 && l.breakPrecision <= Orvelle::Utils::Line::kMaxBreakPrecision;
+           })
+    .Check("breakPrecision", "a precision that keeps the line within 1000000 break nodes",
+           [](const Orvelle::Utils::Line& l) {
+               return l.BreakNodeCount() <= Orvelle::Utils::Line::kMaxAuthoredBreakNodes;
            })
     .Field("addToGlobalLine", &Orvelle::Utils::Line::addToGlobalLine)
     .Field("curveColor", &Orvelle::Utils::Line::curveColor)

@@ -121,6 +121,23 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
     EXPECT_EQ(capture.Lines().size(), 1u) << "the warning is given once";
 }
 
+TEST_F(AuthoredTracks, ALineThatWouldFlattenIntoTooManyBreakNodesIsRefused) {
+    std::string nodes;
+    for (int i = 0; i <= 100; ++i)  // 100 curves of 10001 samples
+        nodes += (i ? ", " : "") + std::string(R"({"position": [)") + std::to_string(i) + ", 0, 0]}";
+    std::ofstream(base_ / "content" / "scenes" / "Endless.scene")
+        << R"({"roots": [{"id": 1, "name": "Track", "components": [{"id": 2, "type": "Orvelle.Utils.Line",
+           "fields": {"breakPrecision": 10000, "nodes": [)"
+        << nodes << "]}}]}]}";
+    platform::log::Capture capture;
+    platform::SceneLoading::LoadScene("Endless");
+    EXPECT_TRUE(capture.Contains(
+        "breakPrecision: expected a precision that keeps the line within 1000000 break nodes, got 10000"))
+        << (capture.Lines().empty() ? "nothing logged" : capture.Lines()[0]);
+    for (const auto& line : Line::AllLines())
+        EXPECT_LE(line->segmentCount(), Line::kMaxAuthoredBreakNodes);
+}
+
 struct Refusal {
     std::string name;
     std::string precision;
