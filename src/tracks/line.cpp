@@ -279,7 +279,7 @@ GW_REFLECT(Orvelle::Utils::Line, "Orvelle.Utils.Line", platform::Component)
            [](const Orvelle::Utils::Line& l) {
                return l.breakPrecision >= 1 && l.breakPrecision <= Orvelle::Utils::Line::kMaxBreakPrecision;
            })
-    .Check("breakPrecision", "a precision that keeps the line within 1000000 break nodes",
+    .Check("breakPrecision", "a precision that keeps the line within 100000 break nodes",
            [](const Orvelle::Utils::Line& l) {
                return l.BreakNodeCount() <= Orvelle::Utils::Line::kMaxAuthoredBreakNodes;
            })

@@ -72,7 +72,7 @@ class Line : public platform::Component {
     // The largest authored precision: beyond it the single-precision step stops adding up to 1.
     static constexpr int32_t kMaxBreakPrecision = 10000;
     // The most break nodes an authored line may flatten into (its curves times their samples).
-    static constexpr int64_t kMaxAuthoredBreakNodes = 1000000;
+    static constexpr int64_t kMaxAuthoredBreakNodes = 100000;
     // How many break nodes `nodes` flatten into at `breakPrecision`.
     int64_t BreakNodeCount() const;
     // What FindClosestPosition answers for a line without break nodes.

@@ -123,7 +123,7 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
 
 TEST_F(AuthoredTracks, ALineThatWouldFlattenIntoTooManyBreakNodesIsRefused) {
     std::string nodes;
-    for (int i = 0; i <= 100; ++i)  // 100 curves of 10001 samples
+    for (int i = 0; i <= 10; ++i)  // 10 curves of 10001 samples
         nodes += (i ? ", " : "") + std::string(R"({"position": [)") + std::to_string(i) + ", 0, 0]}";
     std::ofstream(base_ / "content" / "scenes" / "Endless.scene")
         << R"({"roots": [{"id": 1, "name": "Track", "components": [{"id": 2, "type": "Orvelle.Utils.Line",
@@ -132,7 +132,7 @@ TEST_F(AuthoredTracks, ALineThatWouldFlattenIntoTooManyBreakNodesIsRefused) {
     platform::log::Capture capture;
     platform::SceneLoading::LoadScene("Endless");
     EXPECT_TRUE(capture.Contains(
-        "breakPrecision: expected a precision that keeps the line within 1000000 break nodes, got 10000"))
+        "breakPrecision: expected a precision that keeps the line within 100000 break nodes, got 10000"))
         << (capture.Lines().empty() ? "nothing logged" : capture.Lines()[0]);
     for (const auto& line : Line::AllLines())
         EXPECT_LE(line->segmentCount(), Line::kMaxAuthoredBreakNodes);
