@@ -5,8 +5,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/instance_list.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace platform {
@@ -16,6 +22,9 @@ Renderer::Renderer(RenderTarget& target) : target_(target) {
     items_.reserve(256);
     vertices_.reserve(1024);
     indices_.reserve(1536);
+    shaded_.reserve(1024);
+    meshVertices_.reserve(4096);
+    meshIndices_.reserve(8192);
 }
 
 Renderer::~Renderer() { Engine::Get().RemoveService(*this); }
@@ -51,15 +60,26 @@ void Renderer::DrawCamera(const Camera& camera) {
     target_.Clear(camera.backgroundColor);
 
     items_.clear();
-    auto& list = InstanceList<SpriteRenderer>::Enabled();
-    const InstanceList<SpriteRenderer>::WalkScope scope(list);
+    meshVertices_.clear();
+    meshIndices_.clear();
+    auto& list = InstanceList<Drawable>::Enabled();
+    const InstanceList<Drawable>::WalkScope scope(list);
     const size_t count = list.Size();
     for (size_t i = 0; i < count; ++i) {
-        SpriteRenderer* renderer = list.At(i);
-        if (renderer == nullptr || renderer->sprite.Get() == nullptr) continue;
+        Drawable* drawable = list.At(i);
+        if (drawable == nullptr) continue;
         Item item;
         item.key.sequence = static_cast<uint32_t>(i);
-        if (Project(camera, *renderer, item)) items_.push_back(item);
+        item.key.sortingLayer = drawable->sortingLayer;
+        item.key.sortingOrder = drawable->sortingOrder;
+        bool drawn = false;
+        if (drawable->DrawnAs() == Drawable::Kind::Mesh) {
+            drawn = ProjectMesh(camera, i, item);
+        } else {
+            auto& sprite = static_cast<SpriteRenderer&>(*drawable);
+            drawn = sprite.sprite.Get() != nullptr && Project(camera, sprite, item);
+        }
+        if (drawn) items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(),
               [](const Item& a, const Item& b) { return DrawsBefore(a.key, b.key); });
@@ -70,6 +90,12 @@ void Renderer::DrawCamera(const Camera& camera) {
     indices_.clear();
     TextureHandle current;
     for (const Item& item : items_) {
+        if (item.mesh) {
+            Flush(current);
+            target_.DrawTriangles(item.texture, {meshVertices_.data() + item.firstVertex, item.vertexCount},
+                                  {meshIndices_.data() + item.firstIndex, item.indexCount});
+            continue;
+        }
         if (item.upright) {
             Flush(current);
             DrawUpright(item);
@@ -124,11 +150,81 @@ bool Renderer::Project(const Camera& camera, SpriteRenderer& renderer, Item& ite
     constexpr float kSlack = 0.01f;  // pixels
     item.upright = std::abs(c[0].y - c[1].y) < kSlack && std::abs(c[2].y - c[3].y) < kSlack &&
                    std::abs(c[0].x - c[3].x) < kSlack && std::abs(c[1].x - c[2].x) < kSlack;
-    item.key.sortingLayer = renderer.sortingLayer;
-    item.key.sortingOrder = renderer.sortingOrder;
     item.key.depth = camera.WorldToScreenPoint(transform.Position()).z;
-    item.renderer = &renderer;
     item.texture = target_.TextureFor(sprite);
+    return true;
+}
+
+bool Renderer::ProjectMesh(const Camera& camera, size_t listIndex, Item& item) {
+    auto& list = InstanceList<Drawable>::Enabled();
+    auto* renderer = static_cast<MeshRenderer*>(list.At(listIndex));
+    const MeshHolder* holder = renderer->GetComponent<MeshHolder>();
+    const Mesh* mesh = holder != nullptr ? holder->mesh.Get() : nullptr;
+    Material* material = renderer->sharedMaterial.Get();
+    if (mesh == nullptr || material == nullptr || mesh->triangles.empty()) return false;
+    if (const std::string_view fault = mesh->Fault(); !fault.empty()) {
+        if (!(renderer->reportedMesh_ == mesh->Id())) {
+            renderer->reportedMesh_ = mesh->Id();
+            log::Error("The mesh " + log::Quoted(mesh->Name()) + " of the MeshRenderer on " +
+                       log::Quoted(renderer->GetSceneObject().Path()) +
+                       " is not drawn: " + std::string(fault));
+        }
+        return false;
+    }
+    renderer->reportedMesh_ = {};
+
+    // The shader: the one call out of drawing.
+    const Shader* shader = material->FindShader();
+    bool placeholder = shader == nullptr;
+    const Ref<MeshRenderer> rendererRef(renderer);
+    const Ref<const Mesh> meshRef(mesh);
+    const Ref<Material> materialRef(material);
+    shaded_.resize(mesh->vertices.size());
+    const ShaderInput input{*material, Engine::Get().Clock().Time(), mesh->vertices, mesh->uvs, mesh->colors};
+    const bool custom = shader != nullptr && shader != &Shader::Plain();
+    if (custom) {
+        try {
+            shader->Program()(input, shaded_);
+        } catch (...) {
+            placeholder = true;
+            if (rendererRef.Get() != nullptr && renderer->reportedShader_ != shader) {
+                renderer->reportedShader_ = shader;
+                ReportGameCodeError(*renderer, "the shader " + log::Quoted(shader->Name()),
+                                    std::current_exception());
+            }
+        }
+        if (rendererRef.Get() != renderer || meshRef.Get() != mesh || materialRef.Get() != material ||
+            list.At(listIndex) != renderer || mesh->vertices.size() != shaded_.size() ||
+            !mesh->Fault().empty())
+            return false;
+    }
+    if (!custom || placeholder) Shader::Plain().Program()(input, shaded_);
+
+    const Transform& transform = renderer->GetTransform();
+    const uint32_t first = static_cast<uint32_t>(meshVertices_.size());
+    const Color white;
+    for (const ShadedVertex& v : shaded_) {
+        const Vector3 screen = camera.WorldToScreenPoint(transform.TransformPoint(v.position));
+        if (screen.z < camera.nearClipPlane || screen.z > camera.farClipPlane) {
+            meshVertices_.resize(first);
+            return false;
+        }
+        const Color& c = placeholder ? white : v.color;
+        // Our texture coordinates run upwards; the image's rows run from its top.
+        meshVertices_.push_back(Vertex2D{screen.x, screen.y, Color::Byte(c.r), Color::Byte(c.g),
+                                         Color::Byte(c.b), Color::Byte(c.a), v.uv.x, 1.0f - v.uv.y});
+    }
+    item.mesh = true;
+    item.firstVertex = first;
+    item.vertexCount = static_cast<uint32_t>(meshVertices_.size()) - first;
+    item.firstIndex = static_cast<uint32_t>(meshIndices_.size());
+    item.indexCount = static_cast<uint32_t>(mesh->triangles.size());
+    meshIndices_.insert(meshIndices_.end(), mesh->triangles.begin(), mesh->triangles.end());
+    item.key.depth = camera.WorldToScreenPoint(transform.Position()).z;
+    const Sprite* texture = material->mainTexture.Get();
+    item.texture = placeholder          ? target_.TextureFor(noPicture_)
+                   : texture != nullptr ? target_.TextureFor(*texture)
+                                        : TextureHandle{};
     return true;
 }
 

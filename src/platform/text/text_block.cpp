@@ -1,27 +1,97 @@
-// A stand-in until the fonts land: every text is an empty picture of its box.
 #include "platform/text/text_block.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/text/font_library.h"
+#include "platform/text/text_layout.h"
+#include "platform/text/text_raster.h"
 
 namespace platform {
 
-TextBlock::TextBlock() = default;
+namespace {
+
+// A box side beyond this is taken as this (a picture of 8192 x 8192 pixels is 256 MiB already).
+constexpr int kMaxBoxSide = 8192;
+
+int WrapWidth(const TextStyle& style, int width) { return style.wrap ? std::max(width, 1) : 0; }
+
+}  // namespace
+
+TextBlock::TextBlock() : layout_(std::make_unique<text::TextLayout>()) {}
 TextBlock::~TextBlock() = default;
 
 bool TextBlock::Update(std::string_view text, const TextStyle& style, int boxWidth, int boxHeight) {
-    if (revision_ > 0 && text == text_ && style == style_ && boxWidth == width_ && boxHeight == height_)
+    if (revision_ > 0 && text == text_ && style == style_ && boxWidth == askedWidth_ &&
+        boxHeight == askedHeight_)
         return false;
     text_ = text;
     style_ = style;
-    width_ = boxWidth > 0 ? boxWidth : 0;
-    height_ = boxHeight > 0 ? boxHeight : 0;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
-    usedFontSize_ = style.fontSize;
+    askedWidth_ = boxWidth;
+    askedHeight_ = boxHeight;
+    width_ = std::max(boxWidth, 0);
+    height_ = std::max(boxHeight, 0);
+    if (width_ > kMaxBoxSide || height_ > kMaxBoxSide) {
+        log::Warning("Text: a box of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                     " pixels is larger than " + std::to_string(kMaxBoxSide) +
+                     " on a side; drawn clipped to " + std::to_string(kMaxBoxSide));
+        width_ = std::min(width_, kMaxBoxSide);
+        height_ = std::min(height_, kMaxBoxSide);
+    }
+    text::FontLibrary::Get().BeginRebuild();
+    text::TextLayout& layout = *layout_;
+    layout.SetText(text, style.font);
+    const int wrap = WrapWidth(style, width_);
+    int size = std::clamp(style.fontSize, text::kMinFontSize, text::kMaxFontSize);
+    if (style.bestFit) {
+        // The largest size whose lines fit: a larger size never makes the text smaller, so the
+        // sizes that fit form a run from the smallest; when none does, the smallest it is.
+        int low = std::clamp(style.minSize, text::kMinFontSize, text::kMaxFontSize);
+        int high = std::clamp(style.maxSize, low, text::kMaxFontSize);
+        size = low;
+        int laidOut = 0;
+        while (low <= high) {
+            const int middle = low + (high - low) / 2;
+            layout.Layout(middle, wrap, style.lineSpacing);
+            laidOut = middle;
+            if (layout.Fits(width_, height_)) {
+                size = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        if (laidOut != size) layout.Layout(size, wrap, style.lineSpacing);
+    } else {
+        layout.Layout(size, wrap, style.lineSpacing);
+    }
+
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    text::Canvas canvas{pixels_, width_, height_};
+    text::ClearCanvas(canvas);
+    layout.Draw(style.alignment, canvas);
+
+    usedFontSize_ = size;
     ++revision_;
     return true;
 }
 
-void TextBlock::PreferredSize(std::string_view text, const TextStyle& style, int, int& width, int& height) {
-    width = static_cast<int>(text.size()) * style.fontSize / 2;
-    height = style.fontSize;
+void TextBlock::PreferredSize(std::string_view text, const TextStyle& style, int wrapWidth, int& width,
+                              int& height) {
+    if (preferredWidth_ < 0 || text != preferredText_ || !(style == preferredStyle_) ||
+        wrapWidth != preferredWrap_) {
+        text::FontLibrary::Get().BeginRebuild();
+        layout_->SetText(text, style.font);
+        layout_->Layout(style.fontSize, style.wrap && wrapWidth > 0 ? wrapWidth : 0, style.lineSpacing);
+        preferredText_ = text;
+        preferredStyle_ = style;
+        preferredWrap_ = wrapWidth;
+        preferredWidth_ = layout_->Width();
+        preferredHeight_ = layout_->Height();
+    }
+    width = preferredWidth_;
+    height = preferredHeight_;
 }
 
 }  // namespace platform

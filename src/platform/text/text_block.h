@@ -4,12 +4,17 @@
 // and the picture is made again only when the text, its style or its box change.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+namespace text {
+class TextLayout;
+}
 
 enum class TextAnchor : uint8_t {
     UpperLeft,
@@ -58,13 +63,22 @@ class TextBlock {
     void PreferredSize(std::string_view text, const TextStyle& style, int wrapWidth, int& width, int& height);
 
   private:
+    std::unique_ptr<text::TextLayout> layout_;
     std::string text_;
     TextStyle style_;
-    int width_ = 0;
+    int askedWidth_ = 0;  // the box as given, which the next call is compared with
+    int askedHeight_ = 0;
+    int width_ = 0;  // the picture's, the box made fit for drawing
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     uint32_t revision_ = 0;
     int usedFontSize_ = 0;
+    // The last PreferredSize question and its answer: layouts ask every frame.
+    std::string preferredText_;
+    TextStyle preferredStyle_;
+    int preferredWrap_ = 0;
+    int preferredWidth_ = -1;  // below 0: not asked yet
+    int preferredHeight_ = 0;
 };
 
 }  // namespace platform

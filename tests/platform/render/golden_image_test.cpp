@@ -1,11 +1,14 @@
 // The golden scene: three shapes in two layers and several orders, one tinted and mirrored, one
-// turned, under an orthographic camera with a background colour, compared with a committed
-// picture. Set GLOAMWARD_UPDATE_GOLDEN=1 to write the picture anew after a deliberate change.
+// turned, and a mesh with a colour at each corner, under an orthographic camera with a background
+// colour, compared with a committed picture. Set GLOAMWARD_UPDATE_GOLDEN=1 to write the picture anew after a deliberate change.
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "render_fixture.h"
 
 namespace {
@@ -29,6 +32,14 @@ class GoldenImage : public test::RenderTest {
         mirrored.color = {0.4f, 1.0f, 1.0f, 1.0f};
         // Turned: drawn as triangles rather than as an upright image.
         MakeSprite("Square", {-6, 2.5f, 0}).GetTransform().SetEulerAngles({0, 0, 30});
+        // Untextured, its corner colours blended across it.
+        quad_.vertices = {{-1.2f, -1.2f, 0}, {1.2f, -1.2f, 0}, {1.2f, 1.2f, 0}, {-1.2f, 1.2f, 0}};
+        quad_.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+        quad_.triangles = {0, 1, 2, 0, 2, 3};
+        platform::SceneObject& mesh = platform::SceneObject::Create("Mesh");
+        mesh.GetTransform().SetPosition({-6.5f, -3, 0});
+        mesh.AddComponent<platform::MeshHolder>().mesh = &quad_;
+        mesh.AddComponent<platform::MeshRenderer>().sharedMaterial = &material_;
     }
 
     // Pixels that differ from the golden picture by more than the tolerance in any channel.
@@ -61,6 +72,8 @@ class GoldenImage : public test::RenderTest {
     }
 
     platform::Transform* circle_ = nullptr;
+    platform::Mesh quad_;
+    platform::Material material_;
 };
 
 TEST_F(GoldenImage, MatchesTheCommittedPicture) {
