@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "game/level_manager.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -79,6 +80,10 @@ void LineFollower::OnCreate() {
     _lastPosition = 0.0f;
     _lastSegment = 0;
     FollowerList().emplace_back(this);
+    // Every end of line moves the game on; the scene's level manager is made when it has none.
+    using Orvelle::Gloamward::LevelManager;
+    if (LevelManager* manager = LevelManager::Instance())
+        endOfLine.Add(Callbacks::Handler::Bind<&LevelManager::OnEndOfLine>(manager));
 }
 
 void LineFollower::OnFirstFrame() {

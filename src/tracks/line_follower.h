@@ -7,7 +7,8 @@
 // travelled within it (`position()`, 0 at the segment's start, 1 at its end).
 //
 // Hooks:
-//   OnCreate      place reset to (0, 0); joins `Followers()`.
+//   OnCreate      place reset to (0, 0); joins `Followers()`; the level manager's OnEndOfLine
+//                 (found, or made when the scene has none) joins `endOfLine`.
 //   OnFirstFrame  Attached(), then the object is put on the line at its place.
 //   OnFrame       while `startMove` is set and a line is there: one step of speed x frame time x
 //                 direction, mirroring, then the end test.

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "game/level_manager.h"
 #include "param_names.h"
 #include "platform/authoring/reflection.h"
 #include "platform/authoring/resources.h"
@@ -33,11 +34,12 @@ class AuthoredTracks : public test::WorldTest {
         std::filesystem::remove_all(base_, ec);
     }
 
-    // A track (a straight segment of 4 along x, then a curve 3 up, its first node authored with
+    // The level's manager, a track (a straight segment of 4 along x, then a curve 3 up, its first node authored with
     // a parent and the other authoring-only fields) and a cart following it.
     void WriteScene(const std::string& name, const std::string& precision, const std::string& secondMode) {
         std::ofstream(base_ / "content" / "scenes" / (name + ".scene"))
             << R"({"roots": [
+            {"id": 8, "name": "Level", "components": [{"id": 9, "type": "Orvelle.Gloamward.LevelManager"}]},
             {"id": 1, "name": "Track", "transform": {"position": [1, 2, 0]},
              "components": [{"id": 2, "type": "Orvelle.Utils.Line", "fields": {
                 "breakPrecision": )"
@@ -67,11 +69,14 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
     platform::log::Capture capture;
     platform::Scene* scene = platform::SceneLoading::LoadScene("Yard");
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->RootCount(), 3u);
-    const Line* line = scene->Root(0).GetComponent<Line>();
-    LineFollower* cart = scene->Root(1).GetComponent<LineFollower>();
+    ASSERT_EQ(scene->RootCount(), 4u) << "the scene's own level manager serves the followers";
+    auto* manager = scene->Root(0).GetComponent<Orvelle::Gloamward::LevelManager>();
+    const Line* line = scene->Root(1).GetComponent<Line>();
+    LineFollower* cart = scene->Root(2).GetComponent<LineFollower>();
+    ASSERT_NE(manager, nullptr);
     ASSERT_NE(line, nullptr);
     ASSERT_NE(cart, nullptr);
+    EXPECT_EQ(cart->endOfLine.Count(), 1u);
 
     EXPECT_EQ(line->breakPrecision, 10);
     EXPECT_FALSE(line->addToGlobalLine);
@@ -81,7 +86,7 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
     ASSERT_EQ(line->nodes.size(), 3u);
     const Line::Node& first = line->nodes[0];
     EXPECT_EQ(first.mode, Mode::TagentFull);
-    EXPECT_EQ(first.parent.Get(), &scene->Root(0).GetTransform());
+    EXPECT_EQ(first.parent.Get(), &scene->Root(1).GetTransform());
     EXPECT_TRUE(first.isInit);
     EXPECT_EQ(first.parentObj.Get(), line);
     EXPECT_EQ(first.lengthToNext, 4.0f);
@@ -95,10 +100,10 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
 
     EXPECT_EQ(cart->speed, 3.0f);
     EXPECT_TRUE(cart->selfOrientation);
-    EXPECT_EQ(cart->rendererToReverse.Get(), &scene->Root(1).Child(0));
+    EXPECT_EQ(cart->rendererToReverse.Get(), &scene->Root(2).Child(0));
     EXPECT_FALSE(cart->useGlobalLine);
     EXPECT_EQ(cart->line.Get(), line);
-    const LineFollower* loose = scene->Root(2).GetComponent<LineFollower>();
+    const LineFollower* loose = scene->Root(3).GetComponent<LineFollower>();
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->speed, 0.0f);
     EXPECT_TRUE(loose->useGlobalLine);
@@ -113,11 +118,14 @@ TEST_F(AuthoredTracks, ALineAndItsFollowersReadEveryFieldAndTravelFromAnEventLis
     const platform::TypeInfo* type = platform::TypeRegistry::Of(*cart);
     ASSERT_NE(type, nullptr);
     type->FindMethod("StartMove", false)->Invoke(*cart, {});
+    manager->lineEnded = false;
     platform::Engine::Get().RunFrames(100);
     EXPECT_TRUE(Near(WorldOf(*cart), Vector3{5, 3, 0}, 1e-3f));
+    EXPECT_FALSE(manager->lineEnded);
     platform::Engine::Get().RunFrames(50);
     EXPECT_TRUE(Near(WorldOf(*cart), Vector3{5, 5, 0}, 1e-5f));
     EXPECT_FALSE(cart->startMove);
+    EXPECT_TRUE(manager->lineEnded) << "the end of the line reached the level manager";
     EXPECT_EQ(capture.Lines().size(), 1u) << "the warning is given once";
 }
 
