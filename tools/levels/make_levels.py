@@ -338,6 +338,10 @@ def small_motions():
         "Pulse/Pulse": clip(1.0, True, [
             curve("", "Transform", "localScale.x", [(0, 1), (0.5, 1.1), (1, 1)]),
             curve("", "Transform", "localScale.y", [(0, 1), (0.5, 1.1), (1, 1)])]),
+        # the menu's button breathes (canvas units)
+        "Breathe/Breathe": clip(1.2, True, [
+            curve("", "AnchoredRect", "sizeDelta.x", [(0, 380), (0.6, 410), (1.2, 380)]),
+            curve("", "AnchoredRect", "sizeDelta.y", [(0, 380), (0.6, 410), (1.2, 380)])]),
         # stars of the closing scene
         "Twinkle/Twinkle": clip(1.4, True, [
             curve("", "Transform", "localScale.x", [(0, 0.6), (0.7, 1.15), (1.4, 0.6)]),
@@ -348,15 +352,16 @@ def small_motions():
             curve("Body", "Transform", "localPosition.y", [(0, 0), (0.3, 0.7), (0.6, 0), (0.9, 0.35), (1.2, 0)]),
             curve("Body", "Transform", "localScale.y", [(0, 0.9), (0.15, 1.1), (0.6, 0.9), (0.75, 1.05), (1.2, 0.9)]),
             curve("Body", "Transform", "localEulerAngles.z", [(0, -8), (0.6, 8), (1.2, -8)])]),
-        # the menu's title floats
+        # the menu's title floats (canvas units, y down)
         "Float/Float": clip(3.0, True, [
-            curve("", "Transform", "localPosition.y", [(0, 0), (1.5, 12), (3.0, 0)])]),
+            curve("", "AnchoredRect", "anchoredPosition.y", [(0, 0), (1.5, 14), (3.0, 0)])]),
     }
     controllers = {
         "Pulse": loop_controller("Pulse", "Motion/Pulse/Pulse"),
         "Twinkle": loop_controller("Twinkle", "Motion/Twinkle/Twinkle"),
         "Dance": loop_controller("Dance", "Motion/Dance/Dance"),
         "Float": loop_controller("Float", "Motion/Float/Float"),
+        "Breathe": loop_controller("Breathe", "Motion/Breathe/Breathe"),
     }
     return clips, controllers
 
@@ -522,6 +527,8 @@ def level_scene(level_index, scene, last):
     room = obj(ids, "Room", children=[background(ids, f"Art/Places/{place}"),
                                       obj(ids, "HidingPlaces", children=places)])
     track_objects, follower = lantern(ids, (-7.2, 4.35))
+    if os.environ.get("GW_LEVELS_WITHOUT_TRACKS"):  # while the tracks are not in the engine
+        track_objects = []
 
     # The next-level button: appears with the last step. Past the last level it leads to the end.
     loader = ids()
@@ -554,8 +561,8 @@ def level_scene(level_index, scene, last):
             "win": {"play": {"item": "Banks/SoundClips", "trigger": "Chime", "index": 0}},
         }),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
-            entry("LanternGo", events=[call(follower, "StartMove")]),
-            entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")]),
+            entry("LanternGo", events=[call(follower, "StartMove")] if track_objects else []),
+            entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")] if track_objects else []),
             entry("LevelDone", events=[call(next_button["id"], "SetActive", True)]),
         ]}, cid=steps_id),
     ])
@@ -568,19 +575,18 @@ def closing_scene():
     ids = Ids()
     loader, inter = ids(), ids()
     dancers = []
-    kinds = ["Blob", "Cat", "Star", "Sheet", "Hat", "Tail"]
-    for i, kind in enumerate(kinds):
-        x = -7.0 + i * 2.8
-        dancers.append(obj(ids, kind, position=(x, -3.0 + (0.5 if i % 2 else 0), 0), components=[
+    # the picture holds a party already; these four join it on the grass in front
+    for kind, x, y in (("Box", -7.0, -4.9), ("Horns", -3.6, -4.6), ("Cloud", 3.6, -4.6), ("Drop", 7.0, -4.9)):
+        dancers.append(obj(ids, kind, position=(x, y, 0), components=[
             comp(ids, "AnimationStateMachine", {"controller": "Motion/Dance"})
         ], children=[obj(ids, "Body", children=[obj(ids, "Picture", position=(0, 0.9, 0), components=[
-            sprite(ids, "Art/Ghosts/" + kind, 128, ORDER_GHOST, color={"r": 1, "g": 1, "b": 1, "a": 1})])])]))
+            sprite(ids, "Art/Ghosts/" + kind, 150, ORDER_GHOST)])])]))
     stars = [obj(ids, "Star", position=(x, y, 0), components=[
         sprite(ids, "Art/Effects/Star", 110, ORDER_SPARKLE),
         comp(ids, "AnimationStateMachine", {"controller": "Motion/Twinkle"})])
-        for x, y in ((-6.5, 3.2), (-2.4, 4.0), (1.8, 3.5), (5.9, 3.9), (8.0, 1.6), (-8.2, 1.2))]
-    home = touch_button(ids, "Home", "Art/Menu/Play", PPU, (0, 0.6, -1), lambda me: [call(loader, "Load")],
-                        radius=1.75, motion="Motion/Pulse")
+        for x, y in ((-8.4, 0.4), (-5.6, 1.9), (5.2, 2.1), (8.3, 0.9))]
+    home = touch_button(ids, "Home", "Art/Menu/Play", 130, (0, -3.8, -1), lambda me: [call(loader, "Load")],
+                        radius=1.35, motion="Motion/Pulse")
     # Back to the menu by itself after a while; the button goes sooner.
     party = obj(ids, "Party", components=[
         comp(ids, "Orvelle.Gloamward.EndGameNotifier"),
@@ -592,6 +598,60 @@ def closing_scene():
     ])
     roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Closing/Celebration"),
              obj(ids, "Ghosts", children=dancers), obj(ids, "Stars", children=stars), home, party]
+    return {"roots": roots}
+
+
+def ui_rect(ids, anchor, size, pivot=(0.5, 0.5), position=(0, 0), stretch=False):
+    if stretch:
+        return comp(ids, "AnchoredRect", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+    return comp(ids, "AnchoredRect", {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+                                      "anchoredPosition": list(position), "sizeDelta": list(size)})
+
+
+def ui_picture(ids, picture, catches=False):
+    return comp(ids, "Image", {"sprite": picture, "preserveAspect": True, "raycastTarget": catches})
+
+
+def menu_scene():
+    """The level list's map scene: the title and one big button. Its click starts a new game, or
+    resumes the running one; the picture on it says which (play or resume)."""
+    ids = Ids()
+    play_picture, resume_picture = ids(), ids()
+    new_game, resume, launcher, face, shows, catcher = ids(), ids(), ids(), ids(), ids(), ids()
+    button = obj(ids, "Play", components=[
+        ui_rect(ids, (0.5, 0.72), (380, 380)),
+        # the button catches the finger; the picture on it is one of its children
+        comp(ids, "Image", {"color": {"r": 1, "g": 1, "b": 1, "a": 0}}, cid=catcher),
+        comp(ids, "Button", {"targetGraphic": catcher, "onClick": [call(launcher, "OnClick")]}),
+        comp(ids, "Orvelle.Gloamward.MenuLaunchGame", {
+            "onFullGame": [call(new_game, "OnClickEvent")],
+            "onResumeGame": [call(resume, "OnClickEvent")]}, cid=launcher),
+        comp(ids, "Orvelle.Gloamward.LoadLevel", {"levelsToLoad": "Levels/LevelData", "toDo": 0}, cid=new_game),
+        comp(ids, "Orvelle.Gloamward.LoadLevel", {"toDo": 2}, cid=resume),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Breathe"}),
+    ], children=[
+        obj(ids, "Play Picture", oid=play_picture,
+            components=[ui_rect(ids, None, None, stretch=True), ui_picture(ids, "Art/Menu/Play")]),
+        obj(ids, "Resume Picture", oid=resume_picture, active=False,
+            components=[ui_rect(ids, None, None, stretch=True), ui_picture(ids, "Art/Menu/Resume")]),
+    ])
+    # Fixed in the code, the launcher asks the game what a click would do; asked once as the menu
+    # opens, a second launcher answers by choosing the picture.
+    face_obj = obj(ids, "Face", components=[
+        comp(ids, "Orvelle.Gloamward.MenuLaunchGame", {
+            "onFullGame": [call(play_picture, "SetActive", True), call(resume_picture, "SetActive", False)],
+            "onResumeGame": [call(play_picture, "SetActive", False), call(resume_picture, "SetActive", True)]},
+            cid=face),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction",
+             {"interactions": [entry("MenuShow", events=[call(face, "OnClick")])]}, cid=shows),
+        comp(ids, "Orvelle.Gloamward.CinematicTrigger", {"typeLaunch": 0, "onAwake": [select(shows, "MenuShow")]}),
+    ])
+    title = obj(ids, "Title", components=[
+        ui_rect(ids, (0.5, 0.06), (760, 486), pivot=(0.5, 0)), ui_picture(ids, "Art/Menu/Title"),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Float"})])
+    canvas = obj(ids, "Menu", components=[comp(ids, "Canvas", {"referenceResolution": [1920, 1080]})],
+                 children=[title, button])
+    roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Places/Garden"), canvas, face_obj]
     return {"roots": roots}
 
 
@@ -627,6 +687,7 @@ def main():
     write(os.path.join(RES, "Levels", "LevelData.asset"),
           {"type": "Orvelle.Gloamward.LevelData", "fields": {"mapScene": MENU_SCENE, "levels": levels}})
     write(os.path.join(SCENES, CLOSING_SCENE + ".scene"), closing_scene())
+    write(os.path.join(SCENES, MENU_SCENE + ".scene"), menu_scene())
 
 
 if __name__ == "__main__":
