@@ -42,6 +42,9 @@
 namespace gloamward::app {
 namespace {
 
+// The scene a run opens when none is asked for.
+constexpr const char* kMenuScene = "Menu";
+
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt(int) { g_interrupted = true; }
@@ -67,10 +70,11 @@ int CheckContent() {
     return 0;
 }
 
-// The scene the run starts in: `--scene` (known to exist), or the first authored one. Answers 0,
-// or 1 after one line on stderr when the scene's file is bad (the log says why).
+// The scene the run starts in: `--scene` (known to exist), the menu, or else the first authored
+// one. Answers 0, or 1 after one line on stderr when the scene's file is bad (the log says why).
 int LoadFirstScene(const CommandLine& options) {
     std::string name = options.scene;
+    if (name.empty() && platform::SceneLoading::SceneExists(kMenuScene)) name = kMenuScene;
     if (name.empty()) {
         const std::vector<std::string> scenes = platform::SceneLoading::SceneNames();
         if (scenes.empty()) {
