@@ -527,8 +527,6 @@ def level_scene(level_index, scene, last):
     room = obj(ids, "Room", children=[background(ids, f"Art/Places/{place}"),
                                       obj(ids, "HidingPlaces", children=places)])
     track_objects, follower = lantern(ids, (-7.2, 4.35))
-    if os.environ.get("GW_LEVELS_WITHOUT_TRACKS"):  # while the tracks are not in the engine
-        track_objects = []
 
     # The next-level button: appears with the last step. Past the last level it leads to the end.
     loader = ids()
@@ -561,8 +559,8 @@ def level_scene(level_index, scene, last):
             "win": {"play": {"item": "Banks/SoundClips", "trigger": "Chime", "index": 0}},
         }),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
-            entry("LanternGo", events=[call(follower, "StartMove")] if track_objects else []),
-            entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")] if track_objects else []),
+            entry("LanternGo", events=[call(follower, "StartMove")]),
+            entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")]),
             entry("LevelDone", events=[call(next_button["id"], "SetActive", True)]),
         ]}, cid=steps_id),
     ])
