@@ -75,15 +75,15 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::PlaySelf() {
+    // The one place the pool grows (to fields set since the last Play): frames never allocate.
+    const size_t capacity = static_cast<size_t>(std::clamp(maxParticles, 0, kMaxParticlesLimit));
+    particles_.reserve(capacity);
+    quads_.reserve(capacity);
     paused_ = false;
     if (emitting_) return;
     emitting_ = true;
     time_ = 0.0;
     rateCarry_ = 0.0;
-    // The one place the pool grows: frames never allocate.
-    const size_t capacity = static_cast<size_t>(std::clamp(maxParticles, 0, kMaxParticlesLimit));
-    particles_.reserve(capacity);
-    quads_.reserve(capacity);
 }
 
 void ParticleSystem::OnEnable() {

@@ -20,8 +20,9 @@
 // A quad is `size` world units wide (high by the sprite's proportions), upright in the world's
 // x-y plane.
 //
-// Pool. At most `maxParticles` particles live at once; emissions past that are dropped. The pool
-// is sized when the system is played, so a playing system allocates nothing per frame.
+// Pool. At most `maxParticles` particles live at once; emissions past that are dropped. Every
+// Play sizes the pool to `maxParticles` as it stands then (a larger value set later counts from
+// the next Play), so a playing system allocates nothing per frame.
 //
 // Control. Play, Pause, StopEmitting and Clear act on the system and, unless told otherwise, on
 // every particle system below its object (active or not):
