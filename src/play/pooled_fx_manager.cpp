@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/authoring/reflect.h"
+#include "platform/core/class_name.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "util/hierarchy_extensions.h"
 
 namespace Orvelle::Tools {
@@ -32,7 +35,8 @@ std::shared_ptr<FxPlayer> PooledFxManager::PlayFX(const platform::ObjectTemplate
     player->fxId = name;
     player->offsetPosition = position;
     player->elements = manager->GetFX(*fxTemplate);
-    if (!self) return nullptr;  // gone with the copy's hooks, and the copy with it
+    // The manager gone with the copy's hooks (and the copy with it), or nothing to play.
+    if (!self || player->elements.empty()) return nullptr;
     player->toFollow = follow;
     player->mode = mode;
     player->onRelease.Add(Player<>::PlayerEvent::Handler::Bind<&PooledFxManager::OnRelease>(manager));
@@ -66,6 +70,14 @@ PooledFxManager::Systems PooledFxManager::GetFX(const platform::ObjectTemplate& 
     for (platform::ParticleSystem* system :
          Extensions::GetComponentsHierarchy<platform::ParticleSystem>(made))
         systems.emplace_back(system);
+    if (systems.empty()) {
+        // Kept, it would come back empty and a new copy would be made at every play.
+        platform::log::Error(
+            platform::ClassName(*this) + ": the effect template " +
+            platform::log::Quoted(fxTemplate.ResourcePath().empty() ? name : fxTemplate.ResourcePath()) +
+            " carries no ParticleSystem; nothing played");
+        platform::Destroy(&made);
+    }
     return systems;
 }
 

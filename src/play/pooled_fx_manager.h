@@ -33,7 +33,8 @@ class PooledFxManager final : public MonoSingleton<PooledFxManager> {
     using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
 
     // A held player of a copy of `fxTemplate` at the world `position`, following `toFollow` (when
-    // live) as `mode` says; nullptr when the template is missing or no manager can be had.
+    // live) as `mode` says; nullptr when the template is missing, carries no particle system
+    // (logged, the copy destroyed), or no manager can be had.
     static std::shared_ptr<FxPlayer> PlayFX(const platform::ObjectTemplate* fxTemplate,
                                             platform::Vector3 position, platform::SceneObject* toFollow,
                                             FxPlayer::FollowMode mode);

@@ -8,6 +8,7 @@
 #include "fx_fixture.h"
 #include "param_names.h"
 #include "platform/authoring/resources.h"
+#include "platform/core/log.h"
 #include "platform/core/quaternion.h"
 
 namespace fx_test {
@@ -195,12 +196,22 @@ TEST_F(FxTest, CopiesDestroyedWhilePlayingAreLeftOutOfThePool) {
     EXPECT_EQ(RootOf(*afterwards).Parent(), &Manager().GetSceneObject());
 }
 
-TEST_F(FxTest, NothingIsPlayedWithoutATemplate) {
+TEST_F(FxTest, NothingIsPlayedWithoutATemplateOrWithoutParticleSystems) {
     EXPECT_EQ(PooledFxManager::PlayFX(nullptr, {}, nullptr, FollowMode::None), nullptr);
     Add("empty", nullptr);
     controller->Play(std::string("empty"));
     EXPECT_EQ(controller->GetLifetime("empty"), 0.0f);
     EXPECT_EQ(platform::FindObjectOfType<PooledFxManager>(), nullptr);
+
+    platform::ObjectTemplate bare(SceneObject::CreateDetached("Bare"));
+    bare.SetName("Bare");
+    const platform::log::Capture log;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(PooledFxManager::PlayFX(&bare, {}, nullptr, FollowMode::None), nullptr);
+    Frames(1);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Contains("'Bare' carries no ParticleSystem"));
+    EXPECT_EQ(Manager().GetSceneObject().ChildCount(), 0u);
 }
 
 TEST_F(FxTest, TheShippedStarBurstPlaysFromItsPool) {
