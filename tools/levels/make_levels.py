@@ -451,7 +451,7 @@ def hiding_place(ids, place, picture, position, scale, specified):
     width, height = PICTURES[place][picture]
     w, h = width / PPU, height / PPU
     oid, ghost_id, inter_id = ids(), ids(), ids()
-    closed_id, open_id, sparkle_id = ids(), ids(), ids()
+    closed_id, open_id, sparkle_id, burst_id = ids(), ids(), ids(), ids()
     art = f"Art/HidingPlaces/{place}/{picture}"
     place_fields = {
         # the ghost stands in the hollow, its feet a little below the picture's middle
@@ -479,8 +479,11 @@ def hiding_place(ids, place, picture, position, scale, specified):
             entry("Tap", triggers=[anim(oid, "Wobble")], events=[
                 call(ghost_id, "TriggerGhost"), call(open_id, "SetActive", True), call(closed_id, "SetActive", False)]),
             entry("Hide", events=[call(open_id, "SetActive", False), call(closed_id, "SetActive", True)]),
-            entry("Found", events=[call(sparkle_id, "SetActive", True)]),
+            entry("Found", events=[call(sparkle_id, "SetActive", True), call(burst_id, "Play")]),
         ]}, cid=inter_id),
+        # a burst of stars from the pooled effects when the pair is found
+        comp(ids, "Orvelle.Tools.FxController", {"playMode": 2, "resources": [
+            {"particles": "Effects/StarBurst", "offset": [0, r(0.2 * h * scale), -1]}]}, cid=burst_id),
         comp(ids, "Orvelle.Gloamward.OnTouch", {"onPress": [select(inter_id, "Tap")]}),
         comp(ids, "AnimationStateMachine", {"controller": "Motion/Place"}),
     ]
