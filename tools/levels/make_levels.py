@@ -16,7 +16,6 @@ World units: every scene's camera shows 19.2 x 10.8 units (orthographic size 5.4
 """
 
 import json
-import math
 import os
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -515,7 +514,7 @@ def lantern(ids, line_start):
     return [track, walker], follower_id
 
 
-def level_scene(level_index, scene, last):
+def level_scene(scene, last):
     ids = Ids()
     place = scene["place"]
     positions = [(x, y) for y, xs in scene["rows"] for x in xs]
@@ -682,7 +681,7 @@ def main():
     for index, level in enumerate(LEVELS):
         last = index == len(LEVELS) - 1
         for scene in level["scenes"]:
-            write(os.path.join(SCENES, scene["name"] + ".scene"), level_scene(index, scene, last))
+            write(os.path.join(SCENES, scene["name"] + ".scene"), level_scene(scene, last))
         levels.append({"scenes": [s["name"] for s in level["scenes"]],
                        "selectionGhost": [G[k] for k in level["ghosts"]]})
     write(os.path.join(RES, "Levels", "LevelData.asset"),
