@@ -557,7 +557,9 @@ def level_scene(scene, last):
         comp(ids, "Orvelle.Gloamward.LevelManager", {
             "progression": progression,
             "select1": pop,
-            "select2": pop,
+            # the second peek sounds higher than the first, so the two are told apart
+            "select2": dict(pop, useRandomPitch=True,
+                            slider={"limitMin": 0.5, "limitMax": 2, "min": 1.3, "max": 1.4}),
             "win": {"play": {"item": "Banks/SoundClips", "trigger": "Chime", "index": 0}},
         }),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
