@@ -33,6 +33,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui_renderer.h"
 #include "product.h"
 #include "start_up.h"
 
@@ -155,9 +156,11 @@ int RunGame(const CommandLine& options) {
     const std::unique_ptr<platform::RenderTarget> target = platform::RenderTarget::CreateOffscreen(
         platform::Camera::ScreenWidth(), platform::Camera::ScreenHeight(), drawingError);
     std::unique_ptr<platform::Renderer> renderer;
+    std::unique_ptr<platform::UiRenderer> ui;
     if (target != nullptr) {
         renderer = std::make_unique<platform::Renderer>(*target);
-        renderer->Install();
+        ui = std::make_unique<platform::UiRenderer>(*renderer);
+        ui->Install();  // the world's renderer first, then the canvases over it
     } else {
         platform::log::Warning("Nothing is drawn: " + drawingError);
     }
@@ -199,6 +202,7 @@ int RunGame(const CommandLine& options) {
         !preferences.FilePath().empty()) {
         preferences.Save();
     }
+    ui.reset();
     renderer.reset();
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));

@@ -388,8 +388,8 @@ Vector3 TouchEventManager::lastInputOnWorld() const {
     return GetInputPosition(0);
 }
 
-platform::UiHitRegistry& TouchEventManager::CurrentSystem() const {
-    return platform::UiHitRegistry::Current();
+platform::UiEventDispatcher& TouchEventManager::CurrentSystem() const {
+    return platform::UiEventDispatcher::Get();
 }
 
 bool TouchEventManager::IsPointerOverUserInterface(int32_t pointerId) const {

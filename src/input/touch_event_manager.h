@@ -40,7 +40,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/vector.h"
 #include "platform/physics/physics_queries.h"
-#include "platform/ui/ui_hit_registry.h"
+#include "platform/ui/ui_event_dispatcher.h"
 #include "runtime/mono_singleton.h"
 
 namespace platform {
@@ -95,8 +95,8 @@ class TouchEventManager : public MonoSingleton<TouchEventManager> {
     static platform::Vector3 GetInputPosition(int32_t pointerID);
     // The last stored position of the last current touch, else GetInputPosition(0). Screen pixels.
     platform::Vector3 lastInputOnWorld() const;
-    // The user-interface layer's pointer-over-element query.
-    platform::UiHitRegistry& CurrentSystem() const;
+    // The user-interface layer's event dispatcher (it always exists).
+    platform::UiEventDispatcher& CurrentSystem() const;
 
     bool IsInputDown() const;
     bool IsInputDrag() const;

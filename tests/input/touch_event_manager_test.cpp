@@ -13,7 +13,9 @@
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/collider_3d.h"
 #include "platform/render/camera.h"
-#include "platform/ui/ui_hit_registry.h"
+#include "platform/ui/anchored_rect.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "runtime/coroutine_holder.h"
 #include "touch_probe.h"
 #include "world_test.h"
@@ -277,7 +279,16 @@ TEST_F(TouchInput, TriggersDisabledTouchablesAndMultipleHitsFollowTheSettings) {
 TEST_F(TouchInput, APressOverTheInterfaceReachesNoTouchableButCounts) {
     Probe("p", {0, 0, 0});
     const Vector2 at = Over({0, 0, 0});
-    platform::UiHitRegistry::Current().Register(platform::ScreenRect{at.x - 10, at.y - 10, 20, 20});
+    // A 20-pixel square of the interface around that point.
+    SceneObject& ui = SceneObject::Create("Canvas");
+    ui.AddComponent<platform::Canvas>().scaleMode = platform::Canvas::ScaleMode::ConstantPixelSize;
+    SceneObject& panel = SceneObject::Create("Panel");
+    panel.SetParent(&ui);
+    auto& square = panel.AddComponent<platform::AnchoredRect>();
+    square.anchorMin = square.anchorMax = square.pivot = {0, 0};
+    square.anchoredPosition = {at.x - 10, at.y - 10};
+    square.sizeDelta = {20, 20};
+    panel.AddComponent<platform::Image>();
     fingers.TouchBegin(0, at);
     Frame();
     EXPECT_TRUE(log.empty());

@@ -1,0 +1,58 @@
+#pragma once
+// `ObjectGhost`: a hiding place. It registers with the level manager on creation, receives one
+// ghost from the dispatch and relays the child's tap (TriggerGhost, bound by scene authoring to
+// the hiding place's touch response) to the level manager.
+//
+// States: free (no ghost yet) -> holds a ghost -> selected (`triggered`, ghost shown) -> won (stays
+// `triggered`, never selectable again) or, after a failed try, back to holding its ghost.
+//
+// Comparison. The second selection of a pair calls CompareGhost on the first: pollable actions
+// of the routine host wait until both ghosts are ready (their appearance has ended), then fire the
+// ghosts' win or fail selections, wait for those animations too, and then fire the hiding
+// places' own (and, for a won pair, account it with the level manager). There is no time limit. A
+// comparison whose hiding place or ghost is destroyed while it waits ends without a result.
+
+#include <string>
+
+#include "game/win_able.h"
+#include "platform/core/ref.h"
+#include "platform/core/vector.h"
+
+namespace Orvelle::Gloamward {
+
+class Ghost;
+class LevelManager;
+
+class ObjectGhost : public FailAble {
+  public:
+    platform::Vector3 hotspot;  // authored: ghost position, from this one's, in world axes
+    bool specifyGhost = false;  // authored: this one must receive the kind `idGhost`
+    std::string idGhost;        // authored: a ghost id of the ghost catalogue
+    bool triggered = false;     // selected, being compared, or won
+
+    bool SpecifyGhost() const { return specifyGhost; }
+    // The name of the template that the default ghost catalogue gives for `idGhost`; empty when
+    // it lists none.
+    std::string ChosenGhostName() const;
+    class Ghost* Ghost() const;
+    void Ghost(class Ghost* ghost);
+
+    // The tap on this hiding place.
+    void TriggerGhost();
+    // Takes `ghost` and moves its object to this one's world position plus `hotspot`.
+    void Init(class Ghost* ghost);
+    // Starts the comparison of this one's ghost (the first selection) with `other`'s.
+    void CompareGhost(ObjectGhost* other);
+    void OnWin() override;
+    // Clears `triggered`, so this one can be tapped again, then fires `onFail`.
+    void OnFail() override;
+
+  protected:
+    void OnCreate() override;
+
+  private:
+    platform::Ref<class Ghost> ghost_;
+    platform::Ref<LevelManager> levelManager_;  // the one it registered with
+};
+
+}  // namespace Orvelle::Gloamward
