@@ -33,9 +33,11 @@ void ImageSwap::OnEnable() {
 
 GW_REFLECT(Orvelle::Tools::ImageSwap::ImgLang, "Orvelle.Tools.ImageSwap.ImgLang")
     .Field("sprite", &Orvelle::Tools::ImageSwap::ImgLang::sprite)
-    .Field("lang", &Orvelle::Tools::ImageSwap::ImgLang::lang);
+    .Field("lang", &Orvelle::Tools::ImageSwap::ImgLang::lang)
+    .Check("lang", "a language code from 0 to 42", [](const Orvelle::Tools::ImageSwap::ImgLang& entry) {
+        return platform::SystemLanguageFromValue(static_cast<int>(entry.lang)).has_value();
+    });
 
 GW_REFLECT(Orvelle::Tools::ImageSwap, "Orvelle.Tools.ImageSwap", platform::Component)
     .Field("Traduction", &Orvelle::Tools::ImageSwap::Traduction)
-    .Field("refer", &Orvelle::Tools::ImageSwap::refer)
     .Method("Init", &Orvelle::Tools::ImageSwap::Init);

@@ -24,7 +24,7 @@ class ImageSwap : public platform::Component {
     // Authored settings.
     std::vector<ImgLang> Traduction;
 
-    platform::Ref<platform::Image> refer;  // the image on its own object
+    platform::Ref<platform::Image> refer;  // the image on its own object (found by Init)
     bool init = false;
 
     void Init();

@@ -8,10 +8,12 @@
 
 #include "localisation/text_replacer.h"
 #include "localisation/text_replacer_version.h"
+#include "localisation/translation.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/device/device.h"
 #include "platform/ui/text.h"
 #include "world_test.h"
 
@@ -62,6 +64,23 @@ TEST_F(TextReplacers, TheVersionFillsThePlaceholderEveryFrame) {
     label.text = "scribbled";
     Engine::Get().RunFrame();
     EXPECT_EQ(label.text, std::string("v") + GLOAMWARD_VERSION) << "rebuilt from the authored text";
+}
+
+TEST_F(TextReplacers, TheParentsCornerShowsTheVersionInTheDeviceLanguage) {
+    platform::DeviceSetup setup;
+    setup.language = platform::SystemLanguage::Portuguese;
+    platform::GetDevice().Configure(setup, {});
+    SceneObject& object = SceneObject::Create("version");
+    object.SetActive(false);
+    platform::Text& label = Label(object, "");
+    auto& translation = object.AddComponent<Orvelle::Tools::Translation>();
+    translation.category = 1;  // the parents' corner
+    translation.entry = 6;     // "Version {0}"
+    object.AddComponent<TextReplacer_Version>();
+    object.SetActive(true);
+    Engine::Get().RunFrame();
+    EXPECT_EQ(label.text, std::string("Versão ") + GLOAMWARD_VERSION);
+    platform::ResetDevice();
 }
 
 TEST_F(TextReplacers, TheFirstReplacerAppliesItsOwnThenTheOthersInHierarchyOrder) {
