@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -95,6 +96,28 @@ bool IsSceneName(std::string_view name) {
     return true;
 }
 
+// "WxH": two whole numbers of 1 to WindowSize::kLargest, such as 1280x720.
+WindowSize ToWindowSize(const ValueOption& value, const std::string& text) {
+    const std::size_t x = text.find('x');
+    const std::string width = text.substr(0, x);
+    const std::string height = x == std::string::npos ? std::string() : text.substr(x + 1);
+    const auto isNumber = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!isNumber(width) || !isNumber(height)) {
+        throw UsageError{std::string(value.name) + ": " + Quoted(text) + " is not a size like 1280x720"};
+    }
+    // Longer than the largest side's digits: too large, whatever the number.
+    const auto side = [](const std::string& part) { return part.size() > 4 ? 0 : std::stoi(part); };
+    const WindowSize size{side(width), side(height)};
+    const auto fits = [](int pixels) { return pixels >= 1 && pixels <= WindowSize::kLargest; };
+    if (!fits(size.width) || !fits(size.height)) {
+        throw UsageError{std::string(value.name) + ": " + Quoted(text) + " is out of range (each side 1 to " +
+                         std::to_string(WindowSize::kLargest) + ")"};
+    }
+    return size;
+}
+
 // A folder path; it must exist when `mustExist`, and may never name something that is not a folder.
 std::filesystem::path ToFolder(const ValueOption& value, const std::string& text, bool mustExist) {
     std::error_code error;
@@ -153,6 +176,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     // Repeats are counted and reported below; flags may repeat harmlessly.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
+    ValueOption windowSize{"--window-size", {}};
     ValueOption frames{"--frames", {}};
     ValueOption seed{"--seed", {}};
     ValueOption lang{"--lang", {}};
@@ -169,6 +193,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     };
 
     addFlag("--headless", commandLine.headless, "Draw off-screen, without a window");
+    AddValueOption(app, windowSize, "WxH",
+                   "Size of the window, or of the frame drawn when headless (default: 1280x720)");
     AddValueOption(app, frames, "N", "Quit after N frames (0, the default: run until the game quits)");
     AddValueOption(app, seed, "S", "Seed of the random choices, 0 to 4294967295 (default: picked at start)");
     AddValueOption(app, lang, "CODE",
@@ -197,6 +223,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
         if (!extras.empty()) {
             if (std::string message = DescribeExtra(extras); !message.empty()) throw UsageError{message};
         }
+        if (auto text = GivenText(windowSize)) commandLine.windowSize = ToWindowSize(windowSize, *text);
         if (auto text = GivenText(frames)) commandLine.frames = ToWholeNumber<std::uint64_t>(frames, *text);
         if (auto text = GivenText(seed)) commandLine.seed = ToWholeNumber<std::uint32_t>(seed, *text);
         if (auto text = GivenText(lang)) {

@@ -10,9 +10,18 @@
 
 namespace gloamward::app {
 
+// A window's size in the desktop's coordinates (and a headless frame's, in pixels).
+struct WindowSize {
+    static constexpr int kLargest = 8192;  // per side
+    int width = 1280;
+    int height = 720;
+    bool operator==(const WindowSize&) const = default;
+};
+
 // Options of one run. Each field starts at what applies when its option is absent.
 struct CommandLine {
     bool headless = false;                // draw off-screen even when a display exists
+    WindowSize windowSize;                // the window's size, or the headless frame's
     std::uint64_t frames = 0;             // frames to run, then quit; 0 runs until the game quits
     std::optional<std::uint32_t> seed;    // absent: the game picks a seed at start and logs it
     std::string lang;                     // language code such as "en", "fr", "zh-Hant"; empty: system's

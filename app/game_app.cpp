@@ -2,7 +2,8 @@
 //   1. start up (start_up.h): the product's names and content folder, the command line checked
 //      against the game, then seed, clock, device facts and preferences;
 //   2. load the first scene;
-//   3. run frames until the game quits, the frame budget is spent, or the user interrupts;
+//   3. run frames until the game quits, the frame budget is spent, the window is closed, or the
+//      user interrupts; each frame is shown in the window (presentation.h) and paced;
 //   4. quit: OnQuit hooks, unsaved preferences saved, then everything is destroyed.
 // The order of the steps inside one frame is written in platform/engine.h.
 
@@ -30,10 +31,11 @@
 #include "platform/core/random.h"
 #include "platform/device/device.h"
 #include "platform/device/preferences_store.h"
-#include "platform/render/camera.h"
+#include "platform/input/input.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_renderer.h"
+#include "presentation.h"
 #include "product.h"
 #include "start_up.h"
 
@@ -146,52 +148,53 @@ int RunGame(const CommandLine& options) {
     platform::SharedRandom().Seed(seed);
     platform::log::Info(fmt::format("Seed {}", seed));
 
-    // No window backend yet: every run draws off-screen.
-    const bool headless = true;
-    if (!options.headless) platform::log::Info("No display backend available; running headless");
-    SetUpDeviceAndPreferences(options, headless);
+    // A window, or an off-screen frame: said once in the log.
+    Presentation presentation(options);
+    SetUpDeviceAndPreferences(options, presentation.Headless());
     if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
 
-    std::string drawingError;
-    const std::unique_ptr<platform::RenderTarget> target = platform::RenderTarget::CreateOffscreen(
-        platform::Camera::ScreenWidth(), platform::Camera::ScreenHeight(), drawingError);
     std::unique_ptr<platform::Renderer> renderer;
     std::unique_ptr<platform::UiRenderer> ui;
-    if (target != nullptr) {
-        renderer = std::make_unique<platform::Renderer>(*target);
+    if (platform::RenderTarget* frame = presentation.Frame()) {
+        renderer = std::make_unique<platform::Renderer>(*frame);
         ui = std::make_unique<platform::UiRenderer>(*renderer);
         ui->Install();  // the world's renderer first, then the canvases over it
-    } else {
-        platform::log::Warning("Nothing is drawn: " + drawingError);
     }
-    Screenshots screenshots(options, target.get());
+    Screenshots screenshots(options, presentation.Frame());
     if (!screenshots.Prepare()) return 1;
 
-    // An open-ended run paces itself to the display rate. Shown in a window and paced, the game
-    // follows the wall clock (each frame lasts from its start to the next one's, the pause
-    // included); headless runs and runs with a frame budget step by a fixed amount, so that they
-    // are repeatable.
-    const bool paced = options.frames == 0;
-    const bool realTime = paced && !headless;
+    // A run in a window shows every frame and paces itself to the display; an open-ended one
+    // follows the wall clock too (each frame lasts from its start to the next one's, the pause
+    // included). Headless runs and runs with a frame budget step by a fixed amount, so that they
+    // are repeatable; an open-ended headless run still waits out 60 Hz instead of spinning.
+    const bool openEnded = options.frames == 0;
+    const bool realTime = openEnded && !presentation.Headless();
+    const auto minimumFrameTime = presentation.MinimumFrameTime(openEnded);
     engine.Clock().SetFixedStep(realTime ? 0.0f : platform::GameClock::kDefaultStep);
     engine.Clock().Reset();
+    platform::Input::Get().SetBackend(presentation.InputBackend());
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
     uint64_t frame = 0;
-    const auto frameBudget = std::chrono::duration<double>(platform::GameClock::kDefaultStep);
     platform::Device& device = platform::GetDevice();
     while (!engine.QuitRequested() && !device.QuitRequested()) {
         if (options.frames > 0 && frame >= options.frames) break;
         if (g_interrupted) break;
+        if (presentation.CloseRequested()) {
+            platform::log::Info("The window was closed; quitting");
+            break;
+        }
         const auto started = std::chrono::steady_clock::now();
         engine.RunFrame();
         ++frame;
+        // After all drawing: the frame's end (dynamic textures age), then it is shown.
+        presentation.EndFrame();
         screenshots.AfterFrame(frame);
-        // Paced: wait out the rest of the frame's share instead of spinning a core.
-        if (paced) std::this_thread::sleep_until(started + frameBudget);
+        // Wait out the rest of the frame's share instead of spinning a core.
+        if (minimumFrameTime.count() > 0) std::this_thread::sleep_until(started + minimumFrameTime);
         device.ReapFinishedOpeners();
     }
 

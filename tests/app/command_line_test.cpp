@@ -52,6 +52,7 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
     ASSERT_TRUE(parsed.result.commandLine);
     const CommandLine& options = *parsed.result.commandLine;
     EXPECT_FALSE(options.headless);
+    EXPECT_EQ(options.windowSize, (WindowSize{1280, 720}));
     EXPECT_EQ(options.frames, 0u);
     EXPECT_FALSE(options.seed);
     EXPECT_EQ(options.lang, "");
@@ -67,13 +68,15 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
 }
 
 TEST(CommandLineTest, EveryOptionReachesItsField) {
-    const Parsed parsed =
-        Parse({"--headless", "--frames", "120", "--seed=42", "--lang", "zh-Hant", "--data-dir",
-               "/no/such/dir", "--scene", "Level_01", "--offline", "--screenshot-dir", "shots",
-               "--screenshot-every", "10", "--autoplay", "--content", kTestsDir, "--check-content"});
+    const Parsed parsed = Parse(
+        {"--headless", "--window-size",    "720x1280",       "--frames",           "120",     "--seed=42",
+         "--lang",     "zh-Hant",          "--data-dir",     "/no/such/dir",       "--scene", "Level_01",
+         "--offline",  "--screenshot-dir", "shots",          "--screenshot-every", "10",      "--autoplay",
+         "--content",  kTestsDir,          "--check-content"});
     ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
     const CommandLine& options = *parsed.result.commandLine;
     EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.windowSize, (WindowSize{720, 1280}));
     EXPECT_EQ(options.frames, 120u);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_EQ(options.lang, "zh-Hant");
@@ -128,6 +131,17 @@ TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo)
         {{"--frames="}, "--frames needs a value"},
         {{"--frames", "--headless"}, "--frames needs a value"},
         {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+        {{"--window-size", "1280"}, "--window-size: '1280' is not a size like 1280x720"},
+        {{"--window-size", "1280X720"}, "--window-size: '1280X720' is not a size like 1280x720"},
+        {{"--window-size", "x720"}, "--window-size: 'x720' is not a size like 1280x720"},
+        {{"--window-size", "1280x"}, "--window-size: '1280x' is not a size like 1280x720"},
+        {{"--window-size", "1x2x3"}, "--window-size: '1x2x3' is not a size like 1280x720"},
+        {{"--window-size", "-1x720"}, "--window-size: '-1x720' is not a size like 1280x720"},
+        {{"--window-size", "0x720"}, "--window-size: '0x720' is out of range (each side 1 to 8192)"},
+        {{"--window-size", "1280x8193"}, "--window-size: '1280x8193' is out of range (each side 1 to 8192)"},
+        {{"--window-size", "99999999999x1"},
+         "--window-size: '99999999999x1' is out of range (each side 1 to 8192)"},
+        {{"--window-size"}, "--window-size needs a value"},
         {{"--seed", "4294967296"}, "--seed: '4294967296' is too large (at most 4294967295)"},
         {{"--seed", "-7"}, "--seed: '-7' is not a whole number"},
         {{"--lang", "e"}, "--lang: 'e' is not a language code (like en, fr or zh-Hant)"},
@@ -176,9 +190,9 @@ TEST(CommandLineTest, HelpListsEveryOptionAndWins) {
         EXPECT_FALSE(parsed.result.commandLine);
         EXPECT_EQ(parsed.result.exitCode, 0);
         EXPECT_EQ(parsed.err, "");
-        for (const char* option :
-             {"--headless", "--frames", "--seed", "--lang", "--data-dir", "--scene", "--offline",
-              "--screenshot-dir", "--screenshot-every", "--autoplay", "--content", "--check-content"}) {
+        for (const char* option : {"--headless", "--window-size", "--frames", "--seed", "--lang",
+                                   "--data-dir", "--scene", "--offline", "--screenshot-dir",
+                                   "--screenshot-every", "--autoplay", "--content", "--check-content"}) {
             EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
         }
     }

@@ -2,6 +2,7 @@
 // Runs the real gloamward executable in a child process and captures its streams and exit code.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,55 +53,99 @@ class CaptureFile {
     int fd_;
 };
 
-// Runs it with `args`, in this process's environment with `environment` ("NAME=value" each) laid
-// over it.
-inline ProcessOutput RunGloamward(const std::vector<std::string>& args,
-                                  const std::vector<std::string>& environment = {}) {
-    const std::string binary = GLOAMWARD_BINARY;
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+// The executable started with `args`, in this process's environment with `environment`
+// ("NAME=value" each) laid over it, running until Wait().
+class RunningGloamward {
+  public:
+    RunningGloamward(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+        const std::string binary = GLOAMWARD_BINARY;
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
 
-    std::vector<char*> envp;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view inherited = *entry;
-        bool replaced = false;
-        for (const std::string& given : environment) {
-            const std::string_view name = std::string_view(given).substr(0, given.find('=') + 1);
-            replaced = replaced || inherited.starts_with(name);
+        std::vector<char*> envp;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view inherited = *entry;
+            bool replaced = false;
+            for (const std::string& given : environment) {
+                const std::string_view name = std::string_view(given).substr(0, given.find('=') + 1);
+                replaced = replaced || inherited.starts_with(name);
+            }
+            if (!replaced) envp.push_back(*entry);
         }
-        if (!replaced) envp.push_back(*entry);
+        for (const std::string& given : environment)
+            envp.push_back(const_cast<char*>(given.c_str()));
+        envp.push_back(nullptr);
+
+        EXPECT_GE(out_.fd(), 0);
+        EXPECT_GE(err_.fd(), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out_.fd(), 1);
+        posix_spawn_file_actions_adddup2(&actions, err_.fd(), 2);
+        const int spawnError =
+            posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawnError != 0) {
+            ADD_FAILURE() << "cannot start " << binary << ": error " << spawnError;
+            pid_ = -1;
+        }
     }
-    for (const std::string& given : environment)
-        envp.push_back(const_cast<char*>(given.c_str()));
-    envp.push_back(nullptr);
+    // A run that was never waited for is stopped.
+    ~RunningGloamward() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    RunningGloamward(const RunningGloamward&) = delete;
+    RunningGloamward& operator=(const RunningGloamward&) = delete;
 
-    CaptureFile out;
-    CaptureFile err;
-    EXPECT_GE(out.fd(), 0);
-    EXPECT_GE(err.fd(), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-    posix_spawn_file_actions_adddup2(&actions, err.fd(), 2);
-    pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    // Whether it has ended (then Wait() answers at once).
+    bool Ended() {
+        if (pid_ <= 0 || ended_) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        Record(status);
+        return true;
+    }
 
-    ProcessOutput output;
-    if (spawnError != 0) {
-        ADD_FAILURE() << "cannot start " << binary << ": error " << spawnError;
+    // Waits for its end, and what it wrote.
+    ProcessOutput Wait() {
+        if (pid_ > 0 && !ended_) {
+            int status = 0;
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            Record(status);
+        }
+        ProcessOutput output;
+        output.exitCode = exitCode_;
+        output.out = out_.Contents();
+        output.err = err_.Contents();
+        pid_ = -1;
         return output;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+
+  private:
+    void Record(int status) {
+        ended_ = true;
+        if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
     }
-    if (WIFEXITED(status)) output.exitCode = WEXITSTATUS(status);
-    output.out = out.Contents();
-    output.err = err.Contents();
-    return output;
+
+    CaptureFile out_;
+    CaptureFile err_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int exitCode_ = -1;
+};
+
+// Runs it with `args`, in this process's environment with `environment` ("NAME=value" each) laid
+// over it, and waits for its end.
+inline ProcessOutput RunGloamward(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment = {}) {
+    return RunningGloamward(args, environment).Wait();
 }
 
 }  // namespace gloamward::app

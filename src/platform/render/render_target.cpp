@@ -68,10 +68,15 @@ struct DynamicEntry {
 
 }  // namespace
 
-// Everything the backend holds for one target.
+// Everything the backend holds for one target. The software renderer is made once, on a surface
+// of one pixel that nothing draws into, and draws into `frame`, a texture it renders to: a new
+// size is a new frame texture under the same renderer, so every texture it made stays valid.
 struct SdlState {
-    SDL_Surface* surface = nullptr;
+    SDL_Surface* anchor = nullptr;
     SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;
+    int width = 0;
+    int height = 0;
     SDL_Texture* placeholder = nullptr;
     std::unordered_map<std::string, std::vector<CachedTexture>> textures;
     std::vector<DynamicEntry> dynamic;
@@ -84,28 +89,54 @@ struct SdlState {
                 SDL_DestroyTexture(cached.texture);
         }
         if (placeholder != nullptr) SDL_DestroyTexture(placeholder);
+        if (frame != nullptr) SDL_DestroyTexture(frame);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        if (surface != nullptr) SDL_FreeSurface(surface);
+        if (anchor != nullptr) SDL_FreeSurface(anchor);
+    }
+
+    // Draws into a new frame of `w` x `h` pixels from now on; the old one goes.
+    bool MakeFrame(int w, int h, std::string& error) {
+        SDL_Texture* made = SDL_CreateTexture(renderer, kFrameFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (made == nullptr || SDL_SetRenderTarget(renderer, made) != 0) {
+            error = "cannot make a frame of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels: " + SDL_GetError();
+            if (made != nullptr) SDL_DestroyTexture(made);
+            if (frame != nullptr) SDL_SetRenderTarget(renderer, frame);
+            return false;
+        }
+        if (frame != nullptr) SDL_DestroyTexture(frame);
+        frame = made;
+        width = w;
+        height = h;
+        return true;
     }
 };
 
+namespace {
+
+bool CheckSize(int width, int height, std::string& error) {
+    if (width > 0 && height > 0) return true;
+    error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels: both sides must be at least one pixel";
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int height, std::string& error) {
-    if (width <= 0 || height <= 0) {
-        error = "a frame of " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels: both sides must be at least one pixel";
-        return nullptr;
-    }
+    if (!CheckSize(width, height, error)) return nullptr;
     auto state = std::make_unique<SdlState>();
-    state->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFrameFormat);
-    if (state->surface == nullptr) {
+    state->anchor = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kFrameFormat);
+    if (state->anchor == nullptr) {
         error = std::string("cannot make an off-screen frame: ") + SDL_GetError();
         return nullptr;
     }
-    state->renderer = SDL_CreateSoftwareRenderer(state->surface);
+    state->renderer = SDL_CreateSoftwareRenderer(state->anchor);
     if (state->renderer == nullptr) {
         error = std::string("cannot make a software renderer: ") + SDL_GetError();
         return nullptr;
     }
+    if (!state->MakeFrame(width, height, error)) return nullptr;
     SDL_SetRenderDrawBlendMode(state->renderer, SDL_BLENDMODE_NONE);
     state->placeholder = MakePlaceholder(state->renderer);
     state->textures.reserve(64);
@@ -116,8 +147,21 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int heigh
 RenderTarget::RenderTarget(std::unique_ptr<SdlState> state) : state_(std::move(state)) {}
 RenderTarget::~RenderTarget() = default;
 
-int RenderTarget::Width() const { return state_->surface->w; }
-int RenderTarget::Height() const { return state_->surface->h; }
+int RenderTarget::Width() const { return state_->width; }
+int RenderTarget::Height() const { return state_->height; }
+
+bool RenderTarget::Resize(int width, int height, std::string& error) {
+    if (!CheckSize(width, height, error)) return false;
+    if (width == state_->width && height == state_->height) return true;
+    // A new target starts with the whole frame as its viewport and no clip.
+    return state_->MakeFrame(width, height, error);
+}
+
+uint32_t RenderTarget::SdlPixelFormat() { return kFrameFormat; }
+
+bool RenderTarget::ReadPixels(void* pixels, int pitch) const {
+    return SDL_RenderReadPixels(state_->renderer, nullptr, kFrameFormat, pixels, pitch) == 0;
+}
 
 void RenderTarget::SetClip(const PixelRect& clip) {
     const SDL_Rect rect{static_cast<int>(clip.x + 0.5f), static_cast<int>(clip.y + 0.5f),
@@ -230,23 +274,29 @@ void RenderTarget::DrawImage(TextureHandle handle, const PixelRect& place, bool 
 }
 
 Pixel RenderTarget::PixelAt(int x, int y) const {
-    const SDL_Surface* surface = state_->surface;
-    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {};
-    const auto* row =
-        static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    Uint32 value = 0;
-    std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, sizeof value);
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return {};
+    // Read as R, G, B, A bytes, whatever the frame's own layout.
     Pixel pixel;
-    SDL_GetRGBA(value, surface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
+    const SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(state_->renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     return pixel;
 }
 
 bool RenderTarget::SavePng(const std::filesystem::path& file, std::string& error) const {
-    if (IMG_SavePNG(state_->surface, file.string().c_str()) != 0) {
-        error = std::string("cannot write ") + file.string() + ": " + IMG_GetError();
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, Width(), Height(), 32, kFrameFormat);
+    if (copy == nullptr) {
+        error = std::string("cannot copy the frame to write ") + file.string() + ": " + SDL_GetError();
         return false;
     }
-    return true;
+    bool saved = ReadPixels(copy->pixels, copy->pitch);
+    if (!saved) {
+        error = std::string("cannot read the frame to write ") + file.string() + ": " + SDL_GetError();
+    } else if (IMG_SavePNG(copy, file.string().c_str()) != 0) {
+        error = std::string("cannot write ") + file.string() + ": " + IMG_GetError();
+        saved = false;
+    }
+    SDL_FreeSurface(copy);
+    return saved;
 }
 
 bool DecodeImageFile(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,

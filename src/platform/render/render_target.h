@@ -2,12 +2,14 @@
 // `RenderTarget`: the frame that drawing goes into, and the only door to the drawing backend
 // (SDL2 and SDL2_image; no other file of the engine includes their headers).
 //
-// Today a target is off-screen: a software renderer drawing into a surface in memory, which
-// needs no display (headless runs, tests, screenshots). A window's target will present the same
-// frame; everything that draws does so through this interface and does not know which it has.
+// A target is a software renderer drawing into a frame in memory, which needs no display
+// (headless runs, tests, screenshots). A window shows the same frame each frame (it reads it with
+// ReadPixels); everything that draws does so through this interface and does not know whether a
+// window shows it.
 //
 // Textures are made once per image and size and shared by every sprite that names the same image
-// (keyed by the sprite's resource path and its size), and live as long as the target.
+// (keyed by the sprite's resource path and its size), and live as long as the target: a resized
+// frame keeps them.
 
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +61,9 @@ class RenderTarget {
 
     int Width() const;
     int Height() const;
+    // A frame of the new size from now on (a window that changed size); what was drawn is gone,
+    // textures and handles stay valid. False with a one-line `error`, the frame unchanged.
+    bool Resize(int width, int height, std::string& error);
 
     // Limits drawing (Clear included) to a rectangle; the whole frame when it covers it.
     void SetClip(const PixelRect& clip);
@@ -85,11 +90,18 @@ class RenderTarget {
     TextureHandle DynamicTexture(uint64_t owner, uint32_t revision, int width, int height,
                                  std::span<const uint8_t> rgba);
     size_t DynamicTextureCount() const;
-    // Ends one frame of drawing: ages the dynamic textures and frees those left unused.
+    // Ends one frame of drawing: ages the dynamic textures and frees those left unused. Called
+    // once per frame, after all drawing, by whoever runs the frames (the app's loop; tests that
+    // count frames by hand); drawing passes do not call it.
     void EndFrame();
 
     // The frame as drawn so far.
     Pixel PixelAt(int x, int y) const;
+    // Copies the frame into `pixels`: Height() rows from the top, `pitch` bytes apart, each pixel
+    // one 32-bit word in SDL's layout SdlPixelFormat() (for a backend that shows the frame).
+    // Allocates nothing; false when the copy failed.
+    bool ReadPixels(void* pixels, int pitch) const;
+    static uint32_t SdlPixelFormat();
     // Writes the frame as a PNG file; false with a one-line `error`.
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
 

@@ -24,7 +24,6 @@ void UiRenderer::DrawFrame() {
         canvas->UpdateLayout();
         canvas->Draw(target);
     }
-    target.EndFrame();
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // `UiRenderer`: draws the canvases (canvas.h) over the world, at the frame's drawing step, into
 // the world renderer's target: canvases lowest sortingOrder first, each one's graphics in
-// hierarchy order. Then it ends the target's frame (which ages the textures of pictures made at
-// run time, render_target.h).
+// hierarchy order. Whoever shows the frame ends it afterwards (RenderTarget::EndFrame, once per
+// frame: it ages the textures of pictures made at run time).
 //
 // Order. It must run after the world's Renderer; Install registers both, the world first, at the
 // end of the drawing step, so the order holds whatever was registered before. A service that
