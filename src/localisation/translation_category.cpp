@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/authoring/reflect.h"
+
 namespace Orvelle::Tools {
 namespace {
 

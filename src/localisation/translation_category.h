@@ -1,6 +1,7 @@
 #pragma once
 // `TranslationCategory`: a named group of translation entries, in authored order. Entry names are
-// unique within a category; the merges below keep them so, and compare entries by name only.
+// unique within a category; the merges below keep them so, and compare entries by name only (the
+// entries given to a merge may be the category's own).
 
 #include <span>
 #include <string>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "localisation/translation_entry.h"
-#include "platform/authoring/reflect.h"
+
+namespace platform {
+template <class T>
+struct ReflectionOf;
+}  // namespace platform
 
 namespace Orvelle::Tools {
 
@@ -29,7 +34,7 @@ class TranslationCategory {
     int ContainsEntry(std::span<const TranslationEntry> given) const;
 
     // Appends the given entries whose names are new here; the others are left out. Earlier given
-    // entries count as present for later ones. `given` may be this category's own entries.
+    // entries count as present for later ones.
     void MergeKeepPresent(std::span<const TranslationEntry> given);
     // Every given entry goes in: one whose name is present replaces that entry (the old one is
     // removed, the new one appended at the end), the others are appended.
@@ -41,7 +46,8 @@ class TranslationCategory {
     void RemoveEntriesLanguage(int index);
 
   private:
-    GW_REFLECT_ACCESS;
+    template <class>
+    friend struct ::platform::ReflectionOf;  // the authored fields below
     // The entry of that name, or entries.end().
     std::vector<TranslationEntry>::const_iterator Find(std::string_view entryName) const;
 

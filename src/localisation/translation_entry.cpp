@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/authoring/reflect.h"
+
 namespace Orvelle::Tools {
 
 TranslationEntry::TranslationEntry(std::string name, std::vector<std::string> texts)

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/authoring/reflect.h"
+namespace platform {
+template <class T>
+struct ReflectionOf;
+}  // namespace platform
 
 namespace Orvelle::Tools {
 
@@ -31,7 +34,8 @@ class TranslationEntry {
     void RemoveTextLanguage(int index);
 
   private:
-    GW_REFLECT_ACCESS;
+    template <class>
+    friend struct ::platform::ReflectionOf;  // the authored fields below
     std::string name;
     std::vector<std::string> texts;
 };
