@@ -83,14 +83,13 @@ Samples Pad(double hz, double length, double velocity) {
     const double whole = length + kRelease;
     Samples s = Silence(whole);
     const std::array<double, 2> detune = {std::pow(2.0, 4.0 / 1200.0), std::pow(2.0, -4.0 / 1200.0)};
-    const std::array<Partial, 3> harmonics = {Partial{1.0, 1.0, 0}, Partial{2.0, 0.22, 0},
-                                              Partial{3.0, 0.07, 0}};
+    const double harmonics[][2] = {{1.0, 1.0}, {2.0, 0.22}, {3.0, 0.07}};  // ratio, amplitude
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = Seconds(i);
         double v = 0.0;
         for (double d : detune)
-            for (const Partial& h : harmonics)
-                if (Audible(hz * d * h.ratio)) v += h.amplitude * std::sin(kTwoPi * hz * d * h.ratio * t);
+            for (const auto& [ratio, amplitude] : harmonics)
+                if (Audible(hz * d * ratio)) v += amplitude * std::sin(kTwoPi * hz * d * ratio * t);
         s[i] = static_cast<float>(0.5 * velocity * v * Swell(t, kAttack, kRelease, whole));
     }
     return s;

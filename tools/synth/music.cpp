@@ -19,7 +19,8 @@ std::string Repeat(const std::string& text, int times) {
 // A shaker on every off-eighth, for `bars` bars of four.
 std::vector<Note> OffEighths(int bars) { return Line(Repeat("-:0.5 C4:0.5", bars * 4)); }
 
-Samples Finish(const Piece& piece, double roomSize, double roomWet) {
+// The piece played in a room of `roomSize` (0..1), `roomWet` of the room heard.
+Samples InARoom(const Piece& piece, double roomSize, double roomWet) {
     Samples s = Render(piece);
     HighPass(s, 40.0, true);
     Reverb(s, roomSize, roomWet, true);
@@ -42,7 +43,7 @@ Samples MusicBedroom() {
          {&Pluck, 0.14, Accompany(chords, Accompaniment::Arpeggio)},
          {&Pad, 0.12, Accompany(chords, Accompaniment::Pad)},
          {&Bass, 0.22, Accompany(chords, Accompaniment::Bass)}}};
-    return Finish(piece, 0.6, 0.3);
+    return InARoom(piece, 0.6, 0.3);
 }
 
 // A busy, happy kitchen: marimba tune, plucked after-beats, a bass and a shaker.
@@ -63,7 +64,7 @@ Samples MusicKitchen() {
          {&Pluck, 0.1, Accompany(chords, Accompaniment::AfterBeat)},
          {&Bass, 0.3, Accompany(chords, Accompaniment::Bass)},
          {&Shaker, 0.06, OffEighths(16)}}};
-    return Finish(piece, 0.4, 0.18);
+    return InARoom(piece, 0.4, 0.18);
 }
 
 // Out in the garden: an ocarina over a plucked arpeggio, as if someone were strolling.
@@ -80,7 +81,7 @@ Samples MusicGarden() {
          {&Pluck, 0.15, Accompany(chords, Accompaniment::Arpeggio)},
          {&Pad, 0.08, Accompany(chords, Accompaniment::Pad)},
          {&Bass, 0.22, Accompany(chords, Accompaniment::Bass)}}};
-    return Finish(piece, 0.5, 0.22);
+    return InARoom(piece, 0.5, 0.22);
 }
 
 // Up in the attic: curious, tiptoeing, a music box with an echo among the rafters.
@@ -119,7 +120,7 @@ Samples MusicMenu() {
          {&Pluck, 0.11, Accompany(chords, Accompaniment::AfterBeat)},
          {&Bass, 0.28, Accompany(chords, Accompaniment::Bass)},
          {&Shaker, 0.045, OffEighths(12)}}};
-    return Finish(piece, 0.4, 0.2);
+    return InARoom(piece, 0.4, 0.2);
 }
 
 // The closing celebration: the same soft instruments, livelier, with sparkles at the turns.
@@ -142,7 +143,7 @@ Samples MusicClosing() {
          {&Pad, 0.07, Accompany(chords, Accompaniment::Pad)},
          {&Bass, 0.28, Accompany(chords, Accompaniment::Bass)},
          {&Shaker, 0.06, OffEighths(12)}}};
-    return Finish(piece, 0.45, 0.22);
+    return InARoom(piece, 0.45, 0.22);
 }
 
 }  // namespace synth
