@@ -43,7 +43,7 @@ struct Clip {
     int channels = 0;
     int rate = 0;
     std::vector<float> samples;  // interleaved, -1..1
-    int16_t loudest = 0;         // the largest magnitude as decoded
+    int loudest = 0;             // the largest magnitude as decoded, 0 to 32768
 
     size_t Frames() const { return samples.size() / static_cast<size_t>(channels); }
     float At(size_t frame, int channel) const { return samples[frame * channels + channel]; }
@@ -74,7 +74,7 @@ Clip Decode(const fs::path& file) {
     std::vector<int16_t> buffer(4096 * static_cast<size_t>(clip.channels));
     while (const int64_t frames = reader.Read(buffer)) {
         for (size_t i = 0; i < static_cast<size_t>(frames * clip.channels); ++i) {
-            clip.loudest = std::max<int16_t>(clip.loudest, static_cast<int16_t>(std::abs(buffer[i])));
+            clip.loudest = std::max(clip.loudest, std::abs(static_cast<int>(buffer[i])));
             clip.samples.push_back(static_cast<float>(buffer[i] / 32768.0));
         }
     }
