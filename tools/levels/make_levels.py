@@ -552,15 +552,16 @@ def level_scene(scene, last):
     for k in range(1, pairs):
         progression.append({"progression": (2 * k * 100) // count, "selections": [select(steps_id, "LanternSwing")]})
     progression.append({"progression": 100, "selections": [select(steps_id, "LevelDone")]})
-    pop = {"play": {"item": "Banks/SoundClips", "trigger": "Pop", "index": 1}}
+    def sound(name, index):
+        return {"play": {"item": "Banks/SoundClips", "trigger": name, "index": index}}
+
     manager = obj(ids, "Level", components=[
         comp(ids, "Orvelle.Gloamward.LevelManager", {
             "progression": progression,
-            "select1": pop,
-            # the second peek sounds higher than the first, so the two are told apart
-            "select2": dict(pop, useRandomPitch=True,
-                            slider={"limitMin": 0.5, "limitMax": 2, "min": 1.3, "max": 1.4}),
-            "win": {"play": {"item": "Banks/SoundClips", "trigger": "Chime", "index": 0}},
+            # two different peeks, so the first and second tap of a pair are told apart
+            "select1": sound("PeekFirst", 3),
+            "select2": sound("PeekSecond", 4),
+            "win": sound("PairWon", 5),
         }),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
             entry("LanternGo", events=[call(follower, "StartMove")]),
