@@ -246,12 +246,52 @@ void RenderTarget::FillRect(const PixelRect& place, Pixel color) {
     SDL_SetRenderDrawBlendMode(state_->renderer, SDL_BLENDMODE_NONE);
 }
 
+namespace {
+
+// Whether two triangles (three indices each) have two corners at the same screen positions.
+bool ShareAnEdge(std::span<const Vertex2D> vertices, const int* a, const int* b) {
+    int shared = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vertex2D& p = vertices[static_cast<size_t>(a[i])];
+        for (int j = 0; j < 3; ++j) {
+            const Vertex2D& q = vertices[static_cast<size_t>(b[j])];
+            if (p.x == q.x && p.y == q.y) {
+                ++shared;
+                break;
+            }
+        }
+    }
+    return shared >= 2;
+}
+
+}  // namespace
+
 void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D> vertices,
                                  std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
-    SDL_RenderGeometry(state_->renderer, static_cast<SDL_Texture*>(texture.texture),
-                       reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    // SDL's software renderer takes two triangles in a row that share an edge for the halves of
+    // an upright rectangle, and for some that are not (neighbouring cells of a grid whose shared
+    // edge is upright) draws part of them wrong or not at all. So such neighbours go in separate
+    // calls; SDL's software renderer draws one triangle at a time anyway.
+    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
+    const int vertexCount = static_cast<int>(vertices.size());
+    auto* sdlTexture = static_cast<SDL_Texture*>(texture.texture);
+    const size_t count = indices.size() - indices.size() % 3;
+    size_t start = 0;
+    for (size_t next = 3; next < count; next += 3) {
+        const int* previous = indices.data() + next - 3;
+        const int* current = indices.data() + next;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i)
+            inside = inside && previous[i] >= 0 && previous[i] < vertexCount && current[i] >= 0 &&
+                     current[i] < vertexCount;
+        if (!inside || !ShareAnEdge(vertices, previous, current)) continue;
+        SDL_RenderGeometry(state_->renderer, sdlTexture, sdlVertices, vertexCount, indices.data() + start,
+                           static_cast<int>(next - start));
+        start = next;
+    }
+    SDL_RenderGeometry(state_->renderer, sdlTexture, sdlVertices, vertexCount, indices.data() + start,
+                       static_cast<int>(indices.size() - start));
 }
 
 void RenderTarget::DrawImage(TextureHandle handle, const PixelRect& place, bool flipX, bool flipY,
