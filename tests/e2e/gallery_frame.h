@@ -1,7 +1,8 @@
 #pragma once
-// The shipped Gallery scene drawn headless at 1280 x 720 as the game draws it: the world's
-// renderer, then the canvases over it, each frame ended as the app's loop ends it. Frames are
-// read back as RGBA rows through the PNG writer and reader that golden pictures go through.
+// Worlds drawn headless at 1280 x 720 as the game draws them: the world's renderer, then the
+// canvases over it, each frame ended as the app's loop ends it, over the built-in content. Frames
+// are read back as RGBA rows through the PNG writer and reader that golden pictures go through.
+// GalleryFrameTest starts with the shipped Gallery scene loaded and settled.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct FramePixels {
     }
 };
 
-class GalleryFrameTest : public WorldTest {
+class HeadlessFrameTest : public WorldTest {
   protected:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
@@ -57,11 +58,6 @@ class GalleryFrameTest : public WorldTest {
         world_.emplace(*target_);
         ui_.emplace(*world_);
         ui_->Install();
-        // Loaded and settled without a word in the log: every picture, mesh and font is found.
-        const platform::log::Capture log;
-        ASSERT_NE(platform::SceneLoading::LoadScene("Gallery"), nullptr);
-        RunFrames(3);  // the first lays the canvas out and makes the texts' pictures
-        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
     void TearDown() override {
         ui_.reset();
@@ -114,6 +110,19 @@ class GalleryFrameTest : public WorldTest {
     std::unique_ptr<platform::RenderTarget> target_;
     std::optional<platform::Renderer> world_;
     std::optional<platform::UiRenderer> ui_;
+};
+
+class GalleryFrameTest : public HeadlessFrameTest {
+  protected:
+    void SetUp() override {
+        HeadlessFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Loaded and settled without a word in the log: every picture, mesh and font is found.
+        const platform::log::Capture log;
+        ASSERT_NE(platform::SceneLoading::LoadScene("Gallery"), nullptr);
+        RunFrames(3);  // the first lays the canvas out and makes the texts' pictures
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
 };
 
 }  // namespace test
