@@ -8,11 +8,12 @@
 //   BM_DrawImageBaseline  baseline: the same viewport clear, the same full-screen translucent
 //                         fill and the same 600 images at the same places and sizes (the sprites,
 //                         the buttons and the texts' pictures), each a RenderTarget::DrawImage of
-//                         one texture, with nothing else.
+//                         one of two textures made at those sizes, with nothing else.
 // Items per second count frames; BM_BusyFrame also reports heap allocations per frame.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ void BM_BusyFrame(benchmark::State& state) {
     platform::UiRenderer ui(world);
     ui.Install();
     busy_frame::Build();
-    for (int i = 0; i < 3; ++i) {  // the canvas laid out, the texts' pictures made
+    // The canvas laid out, the texts' pictures made, the steady sizes' textures made.
+    for (int i = 0; i <= platform::RenderTarget::kSteadyFrames; ++i) {
         Engine::Get().RunFrame();
         target->EndFrame();
     }
@@ -68,20 +70,29 @@ void BM_DrawImageBaseline(benchmark::State& state) {
     std::string error;
     const auto target = platform::RenderTarget::CreateOffscreen(kWidth, kHeight, error);
     const platform::Sprite* picture = platform::Resources::Load<platform::Sprite>(busy_frame::kPictures[0]);
-    if (target == nullptr || picture == nullptr) {
+    const platform::Sprite* button = platform::Resources::Load<platform::Sprite>("Gallery/Button");
+    if (target == nullptr || picture == nullptr || button == nullptr) {
         state.SkipWithError("no frame or no picture");
         return;
     }
-    const platform::TextureHandle texture = target->TextureFor(*picture);
     // Orthographic, 5 units half height: 72 pixels per unit.
     const float unit = static_cast<float>(kHeight) / 10.0f;
-    const float width = static_cast<float>(picture->Width()) / busy_frame::kPixelsPerUnit * unit;
-    const float height = static_cast<float>(picture->Height()) / busy_frame::kPixelsPerUnit * unit;
+    const float width = std::round(static_cast<float>(picture->Width()) / busy_frame::kPixelsPerUnit * unit);
+    const float height =
+        std::round(static_cast<float>(picture->Height()) / busy_frame::kPixelsPerUnit * unit);
+    const platform::PixelRect cell = busy_frame::ButtonRect(0);
+    platform::TextureHandle textures[2];
+    for (int i = 0; i <= platform::RenderTarget::kSteadyFrames; ++i) {
+        textures[0] = target->TextureFor(*picture, static_cast<int>(width), static_cast<int>(height));
+        textures[1] =
+            target->TextureFor(*button, static_cast<int>(cell.width), static_cast<int>(cell.height));
+        target->EndFrame();
+    }
     std::vector<platform::PixelRect> places;
     for (int i = 0; i < busy_frame::kSprites; ++i) {
         const platform::Vector2 p = busy_frame::SpritePlace(i);
-        places.push_back({kWidth / 2.0f + p.x * unit - width / 2, kHeight / 2.0f - p.y * unit - height / 2,
-                          width, height});
+        places.push_back({std::round(kWidth / 2.0f + p.x * unit - width / 2),
+                          std::round(kHeight / 2.0f - p.y * unit - height / 2), width, height});
     }
     for (int i = 0; i < busy_frame::kButtons; ++i) {
         places.push_back(busy_frame::ButtonRect(i));  // the button's image
@@ -92,10 +103,10 @@ void BM_DrawImageBaseline(benchmark::State& state) {
         target->SetClip(screen);
         target->Clear({0.157f, 0.188f, 0.369f, 1});
         for (size_t i = 0; i < static_cast<size_t>(busy_frame::kSprites); ++i)
-            target->DrawImage(texture, places[i], false, false, {255, 255, 255, 255});
+            target->DrawImage(textures[0], places[i], false, false, {255, 255, 255, 255});
         target->FillRect(screen, {30, 26, 58, 77});
         for (size_t i = busy_frame::kSprites; i < places.size(); ++i)
-            target->DrawImage(texture, places[i], false, false, {255, 255, 255, 255});
+            target->DrawImage(textures[1], places[i], false, false, {255, 255, 255, 255});
         target->EndFrame();
     }
     state.SetItemsProcessed(state.iterations());

@@ -23,7 +23,8 @@ struct GoldenComparison {
     // Pixels that differ from the picture by more than the tolerance in any colour channel; -1
     // when the two cannot be compared (a test failure says why).
     int pixelsOff = -1;
-    // The frame as compared, kept in the test's temporary folder for a look when it differs.
+    // The frame as compared, kept in the temporary folder under the golden picture's and the
+    // test's names, for a look when it differs.
     std::filesystem::path drawn;
 };
 
@@ -39,7 +40,9 @@ inline GoldenComparison CompareWithGolden(const platform::RenderTarget& frame,
     GoldenComparison result;
     std::string error;
     // The frame goes through the same PNG writer and reader as the picture did.
-    result.drawn = std::filesystem::path(testing::TempDir()) / (golden.stem().string() + "-drawn.png");
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    result.drawn = std::filesystem::path(testing::TempDir()) /
+                   (golden.stem().string() + "-" + (test != nullptr ? test->name() : "drawn") + ".png");
     int width = 0;
     int height = 0;
     int goldenWidth = 0;

@@ -120,7 +120,9 @@ class GalleryFrameTest : public HeadlessFrameTest {
         // Loaded and settled without a word in the log: every picture, mesh and font is found.
         const platform::log::Capture log;
         ASSERT_NE(platform::SceneLoading::LoadScene("Gallery"), nullptr);
-        RunFrames(3);  // the first lays the canvas out and makes the texts' pictures
+        // The first frame lays the canvas out and makes the texts' pictures; pictures drawn scaled
+        // get their own textures once their size has held.
+        RunFrames(platform::RenderTarget::kSteadyFrames + 1);
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     }
 };

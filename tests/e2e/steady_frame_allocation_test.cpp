@@ -24,7 +24,7 @@ TEST_F(GalleryDrawn, SteadyFramesAllocateNothing) {
 
 TEST_F(Drawn, SteadyFramesOfTheBusyFrameAllocateNothing) {
     busy_frame::Build();
-    RunFrames(3);
+    RunFrames(platform::RenderTarget::kSteadyFrames + 1);
     const long before = testing_support::Allocations();
     RunFrames(kCounted);
     EXPECT_EQ(testing_support::Allocations() - before, 0);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
@@ -24,6 +26,7 @@ struct CachedTexture {
     int width = 0;
     int height = 0;
     SDL_Texture* texture = nullptr;
+    uint64_t madeInFrame = 0;
 };
 
 // The frame's pixel format, and its textures': the one SDL's software blitters are fastest with.
@@ -66,6 +69,71 @@ struct DynamicEntry {
     SDL_Texture* texture = nullptr;
 };
 
+// A size some image was asked for at, and once it is steady the image resampled to it.
+struct ResampledEntry {
+    SDL_Texture* source = nullptr;  // the image's own texture, which names it in this target
+    int width = 0;
+    int height = 0;
+    uint64_t lastFrame = 0;  // the frame it was last asked for in
+    int streak = 0;          // frames in a row it was asked for
+    bool failed = false;     // making the texture failed; not tried again
+    SDL_Texture* texture = nullptr;
+};
+
+// Sizes followed at once; past them, a new size is drawn by scaling.
+constexpr size_t kResampledSizes = 128;
+
+// One axis of an area-weighted resample: `from` cells onto `to` cells. Calls add(target, source,
+// weight) for every overlap, the weights of one target cell adding up to 1.
+template <class Add>
+void ResampleAxis(int from, int to, Add add) {
+    const float step = static_cast<float>(from) / static_cast<float>(to);
+    for (int t = 0; t < to; ++t) {
+        const float start = static_cast<float>(t) * step;
+        const float end = start + step;
+        for (int s = static_cast<int>(start); s < from && static_cast<float>(s) < end; ++s) {
+            const float weight =
+                std::min(end, static_cast<float>(s + 1)) - std::max(start, static_cast<float>(s));
+            if (weight > 0.0f) add(t, s, weight / step);
+        }
+    }
+}
+
+// The picture (RGBA rows) resampled to `width` x `height`, each target pixel the average of the
+// area it covers, with alpha premultiplied so that clear pixels lend no colour to the edges.
+std::vector<uint8_t> Resample(const uint8_t* rgba, int w, int h, int width, int height) {
+    std::vector<float> across(static_cast<size_t>(width) * static_cast<size_t>(h) * 4, 0.0f);
+    for (int y = 0; y < h; ++y) {
+        ResampleAxis(w, width, [&](int t, int s, float weight) {
+            const uint8_t* p = rgba + (static_cast<size_t>(y) * w + s) * 4;
+            float* q = &across[(static_cast<size_t>(y) * width + t) * 4];
+            const float alpha = p[3] / 255.0f * weight;
+            for (int c = 0; c < 3; ++c)
+                q[c] += p[c] * alpha;
+            q[3] += p[3] * weight;
+        });
+    }
+    std::vector<float> both(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
+    ResampleAxis(h, height, [&](int t, int s, float weight) {
+        for (int x = 0; x < width; ++x) {
+            const float* p = &across[(static_cast<size_t>(s) * width + x) * 4];
+            float* q = &both[(static_cast<size_t>(t) * width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                q[c] += p[c] * weight;
+        }
+    });
+    std::vector<uint8_t> out(both.size());
+    for (size_t i = 0; i < both.size(); i += 4) {
+        const float alpha = both[i + 3];
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = alpha > 0.0f
+                             ? static_cast<uint8_t>(std::min(255.0f, both[i + c] * 255.0f / alpha + 0.5f))
+                             : 0;
+        out[i + 3] = static_cast<uint8_t>(std::min(255.0f, alpha + 0.5f));
+    }
+    return out;
+}
+
 }  // namespace
 
 // Everything the backend holds for one target. The software renderer is made once, on a surface
@@ -80,10 +148,15 @@ struct SdlState {
     SDL_Texture* placeholder = nullptr;
     std::unordered_map<std::string, std::vector<CachedTexture>> textures;
     std::vector<DynamicEntry> dynamic;
+    std::vector<ResampledEntry> resampled;
+    uint64_t frames = 0;  // ended so far
 
     ~SdlState() {
         for (DynamicEntry& entry : dynamic)
             SDL_DestroyTexture(entry.texture);
+        for (ResampledEntry& entry : resampled) {
+            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+        }
         for (auto& [key, sizes] : textures) {
             for (CachedTexture& cached : sizes)
                 SDL_DestroyTexture(cached.texture);
@@ -141,6 +214,7 @@ std::unique_ptr<RenderTarget> RenderTarget::CreateOffscreen(int width, int heigh
     state->placeholder = MakePlaceholder(state->renderer);
     state->textures.reserve(64);
     state->dynamic.reserve(64);
+    state->resampled.reserve(kResampledSizes);
     return std::unique_ptr<RenderTarget>(new RenderTarget(std::move(state)));
 }
 
@@ -180,19 +254,67 @@ void RenderTarget::Clear(Color color) {
     SDL_RenderFillRect(state_->renderer, nullptr);
 }
 
-TextureHandle RenderTarget::TextureFor(const Sprite& sprite) {
-    if (sprite.Broken()) return {state_->placeholder};
-    auto found = state_->textures.find(sprite.Key());
-    if (found == state_->textures.end())
-        found = state_->textures.emplace(sprite.Key(), std::vector<CachedTexture>{}).first;
+namespace {
+
+// The texture of a sprite that is not broken, made on first use.
+const CachedTexture& OwnTexture(SdlState& state, const Sprite& sprite) {
+    auto found = state.textures.find(sprite.Key());
+    if (found == state.textures.end())
+        found = state.textures.emplace(sprite.Key(), std::vector<CachedTexture>{}).first;
     for (const CachedTexture& cached : found->second) {
-        if (cached.width == sprite.Width() && cached.height == sprite.Height()) return {cached.texture};
+        if (cached.width == sprite.Width() && cached.height == sprite.Height()) return cached;
     }
     SDL_Texture* texture =
-        TextureFromPixels(state_->renderer, sprite.Width(), sprite.Height(), sprite.Pixels().data());
-    if (texture == nullptr) texture = state_->placeholder;
-    found->second.push_back(CachedTexture{sprite.Width(), sprite.Height(), texture});
-    return {texture};
+        TextureFromPixels(state.renderer, sprite.Width(), sprite.Height(), sprite.Pixels().data());
+    if (texture == nullptr) texture = state.placeholder;
+    return found->second.emplace_back(CachedTexture{sprite.Width(), sprite.Height(), texture, state.frames});
+}
+
+}  // namespace
+
+TextureHandle RenderTarget::TextureFor(const Sprite& sprite) {
+    if (sprite.Broken()) return {state_->placeholder};
+    return {OwnTexture(*state_, sprite).texture};
+}
+
+TextureHandle RenderTarget::TextureFor(const Sprite& sprite, int width, int height) {
+    if (sprite.Broken()) return {state_->placeholder};
+    const CachedTexture& own = OwnTexture(*state_, sprite);
+    if (width <= 0 || height <= 0 || (width == sprite.Width() && height == sprite.Height()))
+        return {own.texture};
+    SDL_Texture* source = own.texture;
+    const bool firstDrawn = own.madeInFrame == state_->frames;
+    std::vector<ResampledEntry>& sizes = state_->resampled;
+    ResampledEntry* entry = nullptr;
+    for (ResampledEntry& candidate : sizes) {
+        if (candidate.source == source && candidate.width == width && candidate.height == height) {
+            entry = &candidate;
+            break;
+        }
+    }
+    const uint64_t frame = state_->frames;
+    if (entry == nullptr) {
+        if (sizes.size() == kResampledSizes) return {source};
+        sizes.push_back(ResampledEntry{source, width, height, frame, 1, false, nullptr});
+        entry = &sizes.back();
+    } else if (entry->lastFrame != frame) {
+        entry->streak = entry->lastFrame + 1 == frame ? entry->streak + 1 : 1;
+        entry->lastFrame = frame;
+    }
+    if (entry->texture == nullptr && !entry->failed && (firstDrawn || entry->streak >= kSteadyFrames)) {
+        const std::vector<uint8_t> pixels =
+            Resample(sprite.Pixels().data(), sprite.Width(), sprite.Height(), width, height);
+        entry->texture = TextureFromPixels(state_->renderer, width, height, pixels.data());
+        entry->failed = entry->texture == nullptr;
+    }
+    return {entry->texture != nullptr ? entry->texture : source};
+}
+
+size_t RenderTarget::ResampledTextureCount() const {
+    size_t count = 0;
+    for (const ResampledEntry& entry : state_->resampled)
+        count += entry.texture != nullptr ? 1 : 0;
+    return count;
 }
 
 TextureHandle RenderTarget::DynamicTexture(uint64_t owner, uint32_t revision, int width, int height,
@@ -236,6 +358,21 @@ void RenderTarget::EndFrame() {
         dynamic[kept++] = entry;
     }
     dynamic.resize(kept);
+
+    // Sizes not asked for in the frame that ends lose their streak; their textures go in time.
+    const uint64_t ended = state_->frames++;
+    std::vector<ResampledEntry>& sizes = state_->resampled;
+    kept = 0;
+    for (ResampledEntry& entry : sizes) {
+        const uint64_t idle = ended - entry.lastFrame;
+        const bool keep = entry.texture != nullptr ? idle < kDynamicTextureFrames : idle == 0;
+        if (!keep) {
+            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+            continue;
+        }
+        sizes[kept++] = entry;
+    }
+    sizes.resize(kept);
 }
 
 void RenderTarget::FillRect(const PixelRect& place, Pixel color) {
@@ -248,20 +385,39 @@ void RenderTarget::FillRect(const PixelRect& place, Pixel color) {
 
 namespace {
 
-// Whether two triangles (three indices each) have two corners at the same screen positions.
-bool ShareAnEdge(std::span<const Vertex2D> vertices, const int* a, const int* b) {
-    int shared = 0;
+// Whether two triangles (three indices each) share an edge without being the halves of an upright
+// rectangle cut along its diagonal: the pairs that SDL's software renderer takes for such a
+// rectangle although they are none.
+bool MistakenForARectangle(std::span<const Vertex2D> vertices, const int* a, const int* b) {
+    const auto same = [](const Vertex2D& p, const Vertex2D& q) { return p.x == q.x && p.y == q.y; };
+    const Vertex2D* shared[2] = {};
+    const Vertex2D* alone = nullptr;  // the corner of `a` off the shared edge
+    int count = 0;
     for (int i = 0; i < 3; ++i) {
         const Vertex2D& p = vertices[static_cast<size_t>(a[i])];
-        for (int j = 0; j < 3; ++j) {
-            const Vertex2D& q = vertices[static_cast<size_t>(b[j])];
-            if (p.x == q.x && p.y == q.y) {
-                ++shared;
-                break;
-            }
+        bool found = false;
+        for (int j = 0; j < 3; ++j)
+            found = found || same(p, vertices[static_cast<size_t>(b[j])]);
+        if (!found) {
+            alone = &p;
+        } else if (count < 2) {
+            shared[count++] = &p;
         }
     }
-    return shared >= 2;
+    if (count < 2 || alone == nullptr) return false;
+    const Vertex2D* other = nullptr;  // the corner of `b` off the shared edge
+    for (int j = 0; j < 3; ++j) {
+        const Vertex2D& q = vertices[static_cast<size_t>(b[j])];
+        if (!same(q, *shared[0]) && !same(q, *shared[1])) other = &q;
+    }
+    if (other == nullptr) return true;
+    const Vertex2D& s = *shared[0];
+    const Vertex2D& t = *shared[1];
+    const bool diagonal = s.x != t.x && s.y != t.y;
+    const auto at = [](const Vertex2D& p, float x, float y) { return p.x == x && p.y == y; };
+    const bool rectangle = diagonal && ((at(*alone, s.x, t.y) && at(*other, t.x, s.y)) ||
+                                        (at(*alone, t.x, s.y) && at(*other, s.x, t.y)));
+    return !rectangle;
 }
 
 }  // namespace
@@ -272,7 +428,8 @@ void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D
     // SDL's software renderer takes two triangles in a row that share an edge for the halves of
     // an upright rectangle, and for some that are not (neighbouring cells of a grid whose shared
     // edge is upright) draws part of them wrong or not at all. So such neighbours go in separate
-    // calls; SDL's software renderer draws one triangle at a time anyway.
+    // calls (it draws one triangle at a time anyway); true rectangles stay together, drawn as a
+    // copy.
     const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
     const int vertexCount = static_cast<int>(vertices.size());
     auto* sdlTexture = static_cast<SDL_Texture*>(texture.texture);
@@ -285,7 +442,7 @@ void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D
         for (int i = 0; i < 3; ++i)
             inside = inside && previous[i] >= 0 && previous[i] < vertexCount && current[i] >= 0 &&
                      current[i] < vertexCount;
-        if (!inside || !ShareAnEdge(vertices, previous, current)) continue;
+        if (!inside || !MistakenForARectangle(vertices, previous, current)) continue;
         SDL_RenderGeometry(state_->renderer, sdlTexture, sdlVertices, vertexCount, indices.data() + start,
                            static_cast<int>(next - start));
         start = next;
@@ -297,12 +454,21 @@ void RenderTarget::DrawTriangles(TextureHandle texture, std::span<const Vertex2D
 void RenderTarget::DrawImage(TextureHandle handle, const PixelRect& place, bool flipX, bool flipY,
                              Pixel tint) {
     auto* texture = static_cast<SDL_Texture*>(handle.texture);
+    SDL_FRect rect{place.x, place.y, place.width, place.height};
+    int width = 0;
+    int height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0 &&
+        std::abs(place.width - static_cast<float>(width)) < 0.5f &&
+        std::abs(place.height - static_cast<float>(height)) < 0.5f) {
+        // Whole pixels, as the backend takes the corner anyway.
+        rect = {static_cast<float>(static_cast<int>(place.x)), static_cast<float>(static_cast<int>(place.y)),
+                static_cast<float>(width), static_cast<float>(height)};
+    }
     const bool tinted = !(tint == Pixel{255, 255, 255, 255});
     if (tinted) {
         SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(texture, tint.a);
     }
-    const SDL_FRect rect{place.x, place.y, place.width, place.height};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(state_->renderer, texture, nullptr, &rect, 0.0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
