@@ -83,10 +83,17 @@ struct ResampledEntry {
 // Sizes followed at once; past them, a new size is drawn by scaling.
 constexpr size_t kResampledSizes = 128;
 
-// One axis of an area-weighted resample: `from` cells onto `to` cells. Calls add(target, source,
-// weight) for every overlap, the weights of one target cell adding up to 1.
-template <class Add>
-void ResampleAxis(int from, int to, Add add) {
+// One axis of an area-weighted resample of `from` cells onto `to`: every overlap of a target
+// cell with a source cell, in order of both, weighted so that one target cell's weights add up to 1.
+struct Overlap {
+    int target = 0;
+    int source = 0;
+    float weight = 0.0f;
+};
+
+std::vector<Overlap> Overlaps(int from, int to) {
+    std::vector<Overlap> overlaps;
+    overlaps.reserve(static_cast<size_t>(from + to));
     const float step = static_cast<float>(from) / static_cast<float>(to);
     for (int t = 0; t < to; ++t) {
         const float start = static_cast<float>(t) * step;
@@ -94,40 +101,56 @@ void ResampleAxis(int from, int to, Add add) {
         for (int s = static_cast<int>(start); s < from && static_cast<float>(s) < end; ++s) {
             const float weight =
                 std::min(end, static_cast<float>(s + 1)) - std::max(start, static_cast<float>(s));
-            if (weight > 0.0f) add(t, s, weight / step);
+            if (weight > 0.0f) overlaps.push_back({t, s, weight / step});
         }
     }
+    return overlaps;
 }
 
 // The picture (RGBA rows) resampled to `width` x `height`, each target pixel the average of the
 // area it covers, with alpha premultiplied so that clear pixels lend no colour to the edges.
+// Made once per picture and size, never per frame: the buffers are the resample's own.
 std::vector<uint8_t> Resample(const uint8_t* rgba, int w, int h, int width, int height) {
-    std::vector<float> across(static_cast<size_t>(width) * static_cast<size_t>(h) * 4, 0.0f);
+    const std::vector<Overlap> across = Overlaps(w, width);
+    const std::vector<Overlap> down = Overlaps(h, height);
+    std::vector<float> source(static_cast<size_t>(w) * 4);
+    std::vector<float> row(static_cast<size_t>(width) * 4);
+    std::vector<float> sums(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
+    size_t next = 0;  // the first overlap of `down` not added yet
     for (int y = 0; y < h; ++y) {
-        ResampleAxis(w, width, [&](int t, int s, float weight) {
-            const uint8_t* p = rgba + (static_cast<size_t>(y) * w + s) * 4;
-            float* q = &across[(static_cast<size_t>(y) * width + t) * 4];
-            const float alpha = p[3] / 255.0f * weight;
-            for (int c = 0; c < 3; ++c)
-                q[c] += p[c] * alpha;
-            q[3] += p[3] * weight;
-        });
-    }
-    std::vector<float> both(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
-    ResampleAxis(h, height, [&](int t, int s, float weight) {
-        for (int x = 0; x < width; ++x) {
-            const float* p = &across[(static_cast<size_t>(s) * width + x) * 4];
-            float* q = &both[(static_cast<size_t>(t) * width + x) * 4];
-            for (int c = 0; c < 4; ++c)
-                q[c] += p[c] * weight;
+        // The source row, premultiplied, then resampled across.
+        const uint8_t* p = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        for (int x = 0; x < w; ++x, p += 4) {
+            const float alpha = p[3] / 255.0f;
+            float* q = &source[static_cast<size_t>(x) * 4];
+            q[0] = p[0] * alpha;
+            q[1] = p[1] * alpha;
+            q[2] = p[2] * alpha;
+            q[3] = p[3];
         }
-    });
-    std::vector<uint8_t> out(both.size());
-    for (size_t i = 0; i < both.size(); i += 4) {
-        const float alpha = both[i + 3];
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (const Overlap& o : across) {
+            const float* q = &source[static_cast<size_t>(o.source) * 4];
+            float* r = &row[static_cast<size_t>(o.target) * 4];
+            for (int c = 0; c < 4; ++c)
+                r[c] += q[c] * o.weight;
+        }
+        // Added into every target row it overlaps.
+        while (next < down.size() && down[next].source < y)
+            ++next;
+        for (size_t i = next; i < down.size() && down[i].source == y; ++i) {
+            float* out = &sums[static_cast<size_t>(down[i].target) * static_cast<size_t>(width) * 4];
+            const float weight = down[i].weight;
+            for (size_t k = 0; k < row.size(); ++k)
+                out[k] += row[k] * weight;
+        }
+    }
+    std::vector<uint8_t> out(sums.size());
+    for (size_t i = 0; i < sums.size(); i += 4) {
+        const float alpha = sums[i + 3];
         for (int c = 0; c < 3; ++c)
             out[i + c] = alpha > 0.0f
-                             ? static_cast<uint8_t>(std::min(255.0f, both[i + c] * 255.0f / alpha + 0.5f))
+                             ? static_cast<uint8_t>(std::min(255.0f, sums[i + c] * 255.0f / alpha + 0.5f))
                              : 0;
         out[i + 3] = static_cast<uint8_t>(std::min(255.0f, alpha + 0.5f));
     }
