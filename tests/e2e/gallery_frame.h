@@ -4,6 +4,8 @@
 // are read back as RGBA rows through the PNG writer and reader that golden pictures go through.
 // GalleryFrameTest starts with the shipped Gallery scene loaded and settled.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,7 +100,9 @@ class HeadlessFrameTest : public WorldTest {
 
     FramePixels Read() const {
         FramePixels frame;
-        const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "gallery-read.png";
+        // One file per process: ctest runs this program's tests side by side.
+        const std::filesystem::path file =
+            std::filesystem::path(testing::TempDir()) / ("gallery-read-" + std::to_string(getpid()) + ".png");
         std::string error;
         EXPECT_TRUE(target_->SavePng(file, error) &&
                     platform::ReadPng(file, frame.width, frame.height, frame.rgba, error))
