@@ -98,13 +98,14 @@ class CameraRig : public StateBase {
 
     // For authored controls: the input of Data mode, acting every frame while it is held.
     void InputAxis(platform::Vector3 axis) {
-        if (!rig::IsFinite(axis)) return RefuseInput("InputAxis", "an axis of finite numbers");
+        if (!rig::IsFinite(axis))
+            return RefuseInput(reportedBadAxis_, "InputAxis", "an axis of finite numbers");
         inputAxis = axis;
     }
     // For authored controls: the distance from the target.
     void InputDistance(float newDistance) {
         if (!(std::fabs(newDistance) <= kLargest))
-            return RefuseInput("InputDistance", "a distance of at most 1e6");
+            return RefuseInput(reportedBadDistance_, "InputDistance", "a distance of at most 1e6");
         distance = newDistance;
     }
 
@@ -254,9 +255,10 @@ class CameraRig : public StateBase {
         return true;
     }
 
-    void RefuseInput(const char* operation, const char* expected) {
-        if (reportedBadInput_) return;  // a control may push the same bad value every frame
-        reportedBadInput_ = true;
+    // Once per operation: a control may push the same bad value every frame.
+    void RefuseInput(bool& reported, const char* operation, const char* expected) {
+        if (reported) return;
+        reported = true;
         platform::log::Error(std::string(platform::ClassName(*this)) + " on " +
                              this->GetSceneObject().Path() + ": " + operation + " expects " + expected +
                              "; the value is ignored");
@@ -274,7 +276,8 @@ class CameraRig : public StateBase {
     static inline platform::Ref<Self> mainCamera_;
     bool pause_ = false;
     platform::Ref<TouchEventManager> releaseManager_;  // where the release handler is subscribed
-    bool reportedBadInput_ = false;
+    bool reportedBadAxis_ = false;
+    bool reportedBadDistance_ = false;
     bool reportedLostFraming_ = false;
 };
 

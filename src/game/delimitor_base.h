@@ -29,23 +29,29 @@ class DelimitorBase : public platform::Component, public DelimitorValues {
 // The authored fields of a limiter copy `T`, in declaration order, for its registration's chain
 // (`GW_REFLECT(...).GW_DELIMITOR_FIELDS(T);`), with the checks that keep the limits in the ranges
 // the maths needs. One list, so that the copies cannot drift apart.
-#define GW_DELIMITOR_FIELDS(T)                                                              \
-    Field("circular", &T::circular)                                                         \
-        .Field("around", &T::around)                                                        \
-        .Field("center", &T::center)                                                        \
-        .Field("up", &T::up)                                                                \
-        .Field("right", &T::right)                                                          \
-        .Field("left", &T::left)                                                            \
-        .Field("down", &T::down)                                                            \
-        .Check("up", "angles of 0 to 360 degrees in up, right, left and down",              \
-               [](const T& d) { return ::Orvelle::Tools::rig::AnglesInRange(d); })          \
-        .Field("bounds", &T::bounds)                                                        \
-        .Check("bounds", "a width and height of 0 to 1e6, placed within 1e6 of the origin", \
-               [](const T& d) { return ::Orvelle::Tools::rig::BoundsInRange(d); })          \
-        .Field("limits", &T::limits)                                                        \
-        .Check("limits", "margins of 0 to 1e6",                                             \
-               [](const T& d) { return ::Orvelle::Tools::rig::MarginsInRange(d); })         \
-        .Field("useElasticity", &T::useElasticity)                                          \
-        .Field("elasticity", &T::elasticity)                                                \
-        .Check("elasticity", "a rate of 0 to 1e6 per second",                               \
-               [](const T& d) { return d.elasticity >= 0.0f && d.elasticity <= 1e6f; })
+#define GW_DELIMITOR_FIELDS(T)                                                                   \
+    Field("circular", &T::circular)                                                              \
+        .Field("around", &T::around)                                                             \
+        .Field("center", &T::center)                                                             \
+        .Field("up", &T::up)                                                                     \
+        .Check("up", "an angle of 0 to 360 degrees",                                             \
+               [](const T& d) { return ::Orvelle::Tools::rig::InRange(d.up, 0.0f, 360.0f); })    \
+        .Field("right", &T::right)                                                               \
+        .Check("right", "an angle of 0 to 360 degrees",                                          \
+               [](const T& d) { return ::Orvelle::Tools::rig::InRange(d.right, 0.0f, 360.0f); }) \
+        .Field("left", &T::left)                                                                 \
+        .Check("left", "an angle of 0 to 360 degrees",                                           \
+               [](const T& d) { return ::Orvelle::Tools::rig::InRange(d.left, 0.0f, 360.0f); })  \
+        .Field("down", &T::down)                                                                 \
+        .Check("down", "an angle of 0 to 360 degrees",                                           \
+               [](const T& d) { return ::Orvelle::Tools::rig::InRange(d.down, 0.0f, 360.0f); })  \
+        .Field("bounds", &T::bounds)                                                             \
+        .Check("bounds", "a width and height of 0 to 1e6, placed within 1e6 of the origin",      \
+               [](const T& d) { return ::Orvelle::Tools::rig::BoundsInRange(d); })               \
+        .Field("limits", &T::limits)                                                             \
+        .Check("limits", "margins of 0 to 1e6",                                                  \
+               [](const T& d) { return ::Orvelle::Tools::rig::MarginsInRange(d); })              \
+        .Field("useElasticity", &T::useElasticity)                                               \
+        .Field("elasticity", &T::elasticity)                                                     \
+        .Check("elasticity", "a rate of 0 to 1e6 per second",                                    \
+               [](const T& d) { return ::Orvelle::Tools::rig::InRange(d.elasticity, 0.0f, 1e6f); })

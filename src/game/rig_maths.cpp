@@ -78,25 +78,18 @@ Quaternion Slerp(Quaternion from, Quaternion to, float t) {
         .Normalized();
 }
 
-namespace {
-bool Within(float value, float low, float high) { return value >= low && value <= high; }
-}  // namespace
-
-bool AnglesInRange(const DelimitorValues& values) {
-    return Within(values.up, 0.0f, 360.0f) && Within(values.right, 0.0f, 360.0f) &&
-           Within(values.left, 0.0f, 360.0f) && Within(values.down, 0.0f, 360.0f);
-}
+bool InRange(float value, float low, float high) { return value >= low && value <= high; }
 
 bool BoundsInRange(const DelimitorValues& values) {
     const platform::Rect& box = values.bounds;
-    return Within(box.x, -1e6f, 1e6f) && Within(box.y, -1e6f, 1e6f) && Within(box.width, 0.0f, 1e6f) &&
-           Within(box.height, 0.0f, 1e6f);
+    return InRange(box.x, -1e6f, 1e6f) && InRange(box.y, -1e6f, 1e6f) && InRange(box.width, 0.0f, 1e6f) &&
+           InRange(box.height, 0.0f, 1e6f);
 }
 
 bool MarginsInRange(const DelimitorValues& values) {
     const Vector4& m = values.limits;
-    return Within(m.x, 0.0f, 1e6f) && Within(m.y, 0.0f, 1e6f) && Within(m.z, 0.0f, 1e6f) &&
-           Within(m.w, 0.0f, 1e6f);
+    return InRange(m.x, 0.0f, 1e6f) && InRange(m.y, 0.0f, 1e6f) && InRange(m.z, 0.0f, 1e6f) &&
+           InRange(m.w, 0.0f, 1e6f);
 }
 
 bool IsFinite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }

@@ -68,10 +68,10 @@ platform::Vector2 LimitPan(const DelimitorValues& values, platform::Vector2 posi
 // The spherical interpolation from `from` toward `to` by `t` in [0, 1], the short way round.
 platform::Quaternion Slerp(platform::Quaternion from, platform::Quaternion to, float t);
 
-// What the limits need of authored settings (the limiters' registrations check them): angles of
-// 0 to 360 degrees, a rectangle of width and height 0 to 1e6 within 1e6 of the origin, margins of 0
-// to 1e6.
-bool AnglesInRange(const DelimitorValues& values);
+// Whether `value` lies within [low, high] (never a NaN).
+bool InRange(float value, float low, float high);
+// What the pan limits need of authored settings (the limiters' registrations check them): a
+// rectangle of width and height 0 to 1e6 within 1e6 of the origin, margins of 0 to 1e6.
 bool BoundsInRange(const DelimitorValues& values);
 bool MarginsInRange(const DelimitorValues& values);
 
