@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "catalogue_fixture.h"
 #include "finite_transforms.h"
 #include "game/camera_manned.h"
@@ -176,6 +177,20 @@ TEST_F(RigDrag, ElasticLimitsLetADragPastTheEdgeByTheMarginAndPullItBackAfterThe
     Frames(120);
     EXPECT_NEAR(rig->translationValues.x, -3.0f, 1e-3f);
     EXPECT_NEAR(Camera().Position().x, -3.0f, 1e-2f);
+}
+
+TEST_F(RigDrag, SteeringAndEasingFramesAllocateNothing) {
+    BeginDrag();
+    MoveBy({30, 0});
+    const long before = testing_support::Allocations();
+    for (int frame = 0; frame < 30; ++frame)
+        MoveBy({frame % 2 == 0 ? 30.0f : -30.0f, 30.0f});
+    EXPECT_EQ(testing_support::Allocations() - before, 0) << "while steering";
+    mouse.MouseUp(0);
+    Frames(2);
+    const long released = testing_support::Allocations();
+    Frames(60);
+    EXPECT_EQ(testing_support::Allocations() - released, 0) << "while easing and pulling back";
 }
 
 TEST_F(RigDrag, ARigDestroyedWhileSteeringIsDroppedFromTheReleaseListAtTheNextRelease) {

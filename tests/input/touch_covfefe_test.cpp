@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "catalogue_fixture.h"
 #include "finite_transforms.h"
 #include "input/touch_covfefe.h"
@@ -202,6 +203,17 @@ TEST_F(Reaction, CreationRecordsThePoseEnablingPutsItBackAndStopLeavesEffectsRun
     EXPECT_GT(Signed(other.GetTransform().EulerAngles().z), 20.0f) << "the effects go on writing";
     Frames(70);
     EXPECT_NEAR(Signed(other.GetTransform().EulerAngles().z), 15.0f, 1e-3f);
+}
+
+TEST_F(Reaction, ARunningEffectStepsWithoutAllocating) {
+    reaction->effects = {Effect(Movement::rotation, 2.0f, 3, 30.0f),
+                         Effect(Movement::scale, 2.0f, 2, 0, {2, 2})};
+    reaction->StartCase(0);
+    reaction->StartCase(1);
+    Frames(2);
+    const long before = testing_support::Allocations();
+    Frames(60);
+    EXPECT_EQ(testing_support::Allocations() - before, 0);
 }
 
 TEST_F(Reaction, AReactionWhoseObjectOrComponentGoesMidwayEndsWithoutWriting) {
