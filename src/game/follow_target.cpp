@@ -4,6 +4,7 @@
 
 #include "input/touch_event_manager.h"
 #include "platform/authoring/reflect.h"
+#include "platform/core/component_lifecycle.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "runtime/coroutine_holder.h"
@@ -35,13 +36,17 @@ void FollowTarget::OnDisable() {
 }
 
 bool FollowTarget::SetIndicators(bool active) {
+    const platform::LifecycleWalk walk;  // what the hooks destroy, this component too, stays in memory
     const platform::Ref<FollowTarget> self(this);
+    // Hiding on the way out (OnDisable of a destroyed component) goes through the whole list;
+    // otherwise the walk ends with the component.
+    const bool live = !self.IsNull();
     for (size_t i = 0; i < toActivate.size(); ++i) {
         const platform::Ref<platform::SceneObject> entry = toActivate[i];
         if (platform::SceneObject* object = entry.Get()) object->SetActive(active);
-        if (self.IsNull()) return false;
+        if (live && self.IsNull()) return false;
     }
-    return true;
+    return live;
 }
 
 bool FollowTarget::TargetPoint(platform::Vector3& point) const {

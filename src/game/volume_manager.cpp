@@ -17,11 +17,8 @@ Transition::TransitionHandler Handler(VolumeManager* self) {
     return Transition::TransitionHandler::Bind<&VolumeManager::EventHandler>(self);
 }
 
-// Where the clock stands in a fade of `length` seconds, 0..1; a fade without length is over.
-float Progress(float clock, float length) {
-    if (!(length > 0.0f) || !std::isfinite(length)) return 1.0f;
-    return std::clamp(clock / length, 0.0f, 1.0f);
-}
+// A fade without a finite length above 0 is over at once.
+bool HasLength(float seconds) { return seconds > 0.0f && std::isfinite(seconds); }
 
 }  // namespace
 
@@ -70,7 +67,8 @@ void VolumeManager::OnFadeIn() {
 
 bool VolumeManager::FadeInStep() {
     if (time != TransitionTime::In) return false;
-    const float level = fadeInCurve.Evaluate(Progress(t, fadeInTime));
+    const float elapsed = HasLength(fadeInTime) ? std::clamp(t / fadeInTime, 0.0f, 1.0f) : 1.0f;
+    const float level = fadeInCurve.Evaluate(elapsed);
     SetVolumes(level);
     t += platform::Engine::Get().Clock().FrameTime();
     return level < 1.0f;
@@ -78,7 +76,8 @@ bool VolumeManager::FadeInStep() {
 
 bool VolumeManager::FadeOutStep() {
     if (time != TransitionTime::Out) return false;
-    const float level = fadeOutCurve.Evaluate(1.0f - Progress(t, fadeOutTime));
+    const float elapsed = HasLength(fadeOutTime) ? std::clamp(1.0f - t / fadeOutTime, 0.0f, 1.0f) : 1.0f;
+    const float level = fadeOutCurve.Evaluate(elapsed);
     SetVolumes(level);
     t -= platform::Engine::Get().Clock().FrameTime();
     return level > 0.0f;
