@@ -60,15 +60,16 @@ void BM_WavyUnchangedFrames(benchmark::State& state) {
     Engine::Get().Reset();
     const std::vector<WavySprite*> sprites = MakeSprites(static_cast<int>(state.range(0)));
     const uint64_t rebuiltBefore = Rebuilds(sprites);
-    const long before = bench::Allocations();
+    long allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        const long before = bench::Allocations();
         Engine::Get().RunFrame();
+        allocations += bench::Allocations() - before;
         ++frames;
     }
     state.counters["rebuilds"] = static_cast<double>(Rebuilds(sprites) - rebuiltBefore);
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.SetItemsProcessed(frames * state.range(0));
     Engine::Get().Reset();
 }
