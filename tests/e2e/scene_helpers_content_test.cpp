@@ -102,6 +102,7 @@ TEST_F(HelperScenes, InTheLevelListADragScrollsAndAHoldPeeksThenChoosesTheLevel)
     EXPECT_EQ(buttons.front()->container.Get(), list);
     auto* screen = Orvelle::Tools::Transition::Instance();
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetSceneObject().Name(), "Transition") << "the scene's own screen, not a bare one";
     const auto middleOf = [](const Orvelle::Tools::ButtonRepeatable* button) {
         const platform::PixelRect at = button->GetComponent<platform::AnchoredRect>()->ScreenRect();
         return Vector2{at.x + at.width / 2, at.y + at.height / 2};
