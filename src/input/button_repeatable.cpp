@@ -20,6 +20,20 @@ void ButtonRepeatable::OnFirstFrame() {
     }
 }
 
+void ButtonRepeatable::OnDisable() {
+    Button::OnDisable();
+    if (lastTimer) StopRoutine(lastTimer);
+    lastTimer = {};
+    pressed = false;
+    timerDone = false;
+    buttonDrag = false;
+    if (dragContainer) {
+        dragContainer = false;
+        Hand<platform::IDragEndReceiver>("OnDragEnd",
+                                         [this](platform::IDragEndReceiver& r) { r.OnDragEnd(pressEvent_); });
+    }
+}
+
 bool ButtonRepeatable::Fire(const platform::EventList& list, const char* name) {
     const platform::Ref<ButtonRepeatable> self(this);
     const platform::LifecycleWalk walk;  // what the calls destroy stays in memory until they are done

@@ -68,6 +68,10 @@ class ButtonRepeatable : public platform::Button,
 
   protected:
     void OnFirstFrame() override;
+    // A button switched off mid-press or mid-drag hears no more of it: it starts its next press
+    // from nothing (no muted clicks, no stale long press), and a container it was handing a drag
+    // to is told the drag ended.
+    void OnDisable() override;
 
   private:
     void Press(const platform::PointerEvent& event);

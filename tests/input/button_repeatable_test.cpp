@@ -228,6 +228,21 @@ TEST_F(RepeatableButton, WithoutAListAboveItTheLongPressIsNeverTimed) {
     EXPECT_EQ(notes(), (Notes{"down", "up", "click", "exit"}));
 }
 
+TEST_F(RepeatableButton, AButtonSwitchedOffMidDragEndsTheListsDragAndClicksAgainAfter) {
+    Slide({200, 230}, {200, 190}, 2);
+    ASSERT_TRUE(button->dragContainer && list->IsDragging());
+    button->SetEnabled(false);
+    EXPECT_FALSE(list->IsDragging()) << "the list was told the drag ended";
+    EXPECT_FALSE(button->dragContainer || button->pressed || button->lastTimer);
+    Lift();
+    button->SetEnabled(true);
+    notes().clear();
+    fingers.TouchBegin(0, {200, 200});
+    Frames(1);
+    Lift();
+    EXPECT_EQ(notes(), (Notes{"down", "up", "click", "exit"}));
+}
+
 TEST_F(RepeatableButton, ButtonsDestroyedByTheirListsOrMidPressLeaveTheListWorking) {
     // Its press list destroys it: no timer, and the rest of the press is skipped.
     listener->act = [this] { platform::DestroyImmediate(&button->GetSceneObject()); };
