@@ -22,6 +22,12 @@ bool HasLength(float seconds) { return seconds > 0.0f && std::isfinite(seconds);
 
 }  // namespace
 
+bool IsTransitionState(Tools::Transition::TransitionState state) {
+    const auto value = static_cast<int32_t>(state);
+    return value >= static_cast<int32_t>(Transition::TransitionState::Closed) &&
+           value <= static_cast<int32_t>(Transition::TransitionState::PreClosing);
+}
+
 void VolumeManager::Init() {
     MonoSingleton::Init();
     if (dontDestroyOnLoad) platform::Engine::Get().Scenes().KeepAcrossLoads(GetSceneObject().Root());
@@ -101,7 +107,11 @@ GW_REFLECT(VolumeManager, "Orvelle.Gloamward.VolumeManager", platform::Component
     .Field("rangeDB", &VolumeManager::rangeDB)
     .Field("fadeInOutOnTransition", &VolumeManager::fadeInOutOnTransition)
     .Field("onFadeIn", &VolumeManager::onFadeIn)
+    .Check("onFadeIn", "a transition state from Closed (0) to PreClosing (6)",
+           [](const VolumeManager& v) { return Orvelle::Gloamward::IsTransitionState(v.onFadeIn); })
     .Field("onFadeOut", &VolumeManager::onFadeOut)
+    .Check("onFadeOut", "a transition state from Closed (0) to PreClosing (6)",
+           [](const VolumeManager& v) { return Orvelle::Gloamward::IsTransitionState(v.onFadeOut); })
     .Field("fadeInTime", &VolumeManager::fadeInTime)
     .Field("fadeInCurve", &VolumeManager::fadeInCurve)
     .Field("fadeOutTime", &VolumeManager::fadeOutTime)

@@ -72,4 +72,7 @@ class VolumeManager : public Tools::MonoSingleton<VolumeManager> {
     platform::Ref<Tools::Transition> subscribedTo_;  // the screen whose event EventHandler is on
 };
 
+// Whether `state` is one of the transition screen's phases (an authored number may be anything).
+bool IsTransitionState(Tools::Transition::TransitionState state);
+
 }  // namespace Orvelle::Gloamward

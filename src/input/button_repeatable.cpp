@@ -1,7 +1,5 @@
 #include "input/button_repeatable.h"
 
-#include <exception>
-
 #include "platform/authoring/reflect.h"
 #include "platform/core/component_lifecycle.h"
 #include "platform/core/scene_object.h"

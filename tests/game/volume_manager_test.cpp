@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "game/volume_manager.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "runtime/coroutine_holder.h"
@@ -164,6 +167,26 @@ TEST_F(Fades, AManagerDestroyedMidFadeLeavesTheMixerAndTheHostAlone) {
     EXPECT_TRUE(Orvelle::Tools::CoroutineHolder::enumerators.empty());
     Orvelle::Tools::TransitionEvent e{State::Opening};
     screen->transitionEvent.Invoke(screen, e);  // reaches nobody
+}
+
+TEST_F(Fades, AnAuthoredStateThatNoTransitionHasIsRefusedNamingTheField) {
+    for (const char* field : {"onFadeIn", "onFadeOut"}) {
+        nlohmann::json node;
+        std::string error;
+        const std::string text = std::string(R"({"name": "Volume", "components": [
+            {"type": "Orvelle.Gloamward.VolumeManager", "fields": {")") +
+                                 field + R"(": 7}}]})";
+        ASSERT_TRUE(platform::ParseAuthoredJson(text, node, error)) << error;
+        platform::FaultList faults("Menu.scene");
+        platform::AuthoredReader reader(faults, true);
+        auto root = reader.BuildRoot(node);
+        reader.ResolvePending();
+        ASSERT_EQ(faults.Lines().size(), 1u) << field;
+        EXPECT_TRUE(faults.Lines().front().starts_with(
+            std::string("Menu.scene: Volume/[Orvelle.Gloamward.VolumeManager].") + field +
+            ": expected a transition state from Closed (0) to PreClosing"))
+            << faults.Lines().front();
+    }
 }
 
 }  // namespace

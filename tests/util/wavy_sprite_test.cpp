@@ -12,6 +12,8 @@
 
 #include "alloc_counter.h"
 #include "param_names.h"
+#include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_reader.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -267,6 +269,41 @@ TEST_F(Wavy, IsDrawnTintedOnItsGridAndLeavesNothingBehindWhenDestroyed) {
     Engine::Get().RunFrames(2);
     EXPECT_TRUE(mesh.IsNull() && material.IsNull()) << "what it made went with it";
     EXPECT_EQ(target->PixelAt(100, 50), (platform::Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(Wavy, AuthoredValuesOutsideTheirRangesAreRefusedNamingTheField) {
+    const struct {
+        const char* fields;
+        const char* line;
+    } cases[] = {
+        {R"({"divisionsX": 31})",
+         "Flag.prefab: Flag/[WavySprite].divisionsX: expected a whole number from 0 to 30"},
+        {R"({"divisionsY": -1})",
+         "Flag.prefab: Flag/[WavySprite].divisionsY: expected a whole number from 0 to 30"},
+        {R"({"waveDirection": 2})",
+         "Flag.prefab: Flag/[WavySprite].waveDirection: expected Vertical (0) or Horizontal"},
+        {R"({"staticSide": 5})",
+         "Flag.prefab: Flag/[WavySprite].staticSide: expected a side from Top (0) to None (4)"},
+        {R"({"waveFrequency": -11})",
+         "Flag.prefab: Flag/[WavySprite].waveFrequency: expected a frequency from -10"},
+        {R"({"waveForce": 1.5})", "Flag.prefab: Flag/[WavySprite].waveForce: expected a force from 0 to 1"},
+        {R"({"waveSpeed": -1})", "Flag.prefab: Flag/[WavySprite].waveSpeed: expected a speed from 0 to 10"},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json node;
+        std::string error;
+        ASSERT_TRUE(platform::ParseAuthoredJson(
+            std::string(R"({"name": "Flag", "components": [{"type": "WavySprite", "fields": )") + c.fields +
+                "}]}",
+            node, error))
+            << error;
+        platform::FaultList faults("Flag.prefab");
+        platform::AuthoredReader reader(faults, true);
+        auto root = reader.BuildRoot(node);
+        reader.ResolvePending();
+        ASSERT_EQ(faults.Lines().size(), 1u) << c.fields;
+        EXPECT_TRUE(faults.Lines().front().starts_with(c.line)) << faults.Lines().front();
+    }
 }
 
 }  // namespace
