@@ -153,6 +153,11 @@ TEST_F(InstallTest, MenuEntryStartsTheInstalledGameOnItsOwnContent) {
     const Shell version = RunShell(Scratch(), environment + exec + " --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("gloamward ") + kVersion + "\n");
+    // The same version as the text the game shows, which the build writes into the content.
+    const fs::path versionText = Share() / "gloamward/content/resources/version.txt";
+    if (fs::exists(versionText)) {
+        EXPECT_EQ(ReadFile(versionText), kVersion);
+    }
 
     const Shell run = RunShell(Scratch(), environment + exec + " --headless --frames 30 --seed 7");
     EXPECT_EQ(run.exitCode, 0) << run.out;
