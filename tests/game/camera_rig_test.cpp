@@ -320,13 +320,17 @@ TEST_F(Rig, InputThatIsNotAFiniteNumberIsRefusedWithOneLine) {
     Frames(10);
     EXPECT_EQ(rig->inputAxis, (Vector3{0, 0, 0}));
     EXPECT_EQ(rig->distance, 5.0f);
-    ASSERT_EQ(log.Lines().size(), 2u) << "one line per operation, however often it is refused";
-    EXPECT_NE(log.Lines()[0].find("Main Camera: InputAxis expects an axis of finite numbers"),
-              std::string::npos)
-        << log.Lines()[0];
-    EXPECT_NE(log.Lines()[1].find("Main Camera: InputDistance expects a distance of at most 1e6"),
-              std::string::npos)
-        << log.Lines()[1];
+    // Only the rig's lines: this program does not register every shipped asset type, so a scan of
+    // the resources may name the ones it cannot read.
+    std::vector<std::string> rig;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("CameraManned") != std::string::npos) rig.push_back(line);
+    }
+    ASSERT_EQ(rig.size(), 2u) << "one line per operation, however often it is refused";
+    EXPECT_NE(rig[0].find("Main Camera: InputAxis expects an axis of finite numbers"), std::string::npos)
+        << rig[0];
+    EXPECT_NE(rig[1].find("Main Camera: InputDistance expects a distance of at most 1e6"), std::string::npos)
+        << rig[1];
 }
 
 class RigAuthoring : public test::CatalogueTest {};
