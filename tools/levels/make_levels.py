@@ -671,10 +671,10 @@ def close_button(ids, register):
 
 def corner_tile(ids, name, picture, label, clicks, extra=()):
     """One big choice of the corner: a picture that says it, and its name below."""
-    return ui_button(ids, name, ui_rect(ids, (0, 0), (330, 420)), clicks, extra=extra, children=[
+    return ui_button(ids, name, ui_rect(ids, (0, 0), (350, 420)), clicks, extra=extra, children=[
         obj(ids, "Picture", components=[ui_rect(ids, (0.5, 0), (240, 240), pivot=(0.5, 0), position=(0, 40)),
                                         ui_picture(ids, picture)]),
-        obj(ids, "Label", components=[ui_rect(ids, (0.5, 1), (300, 110), pivot=(0.5, 1), position=(0, -16)),
+        obj(ids, "Label", components=[ui_rect(ids, (0.5, 1), (330, 120), pivot=(0.5, 1), position=(0, -16)),
                                       *ui_text(ids, "", 44, label)]),
     ])
 
