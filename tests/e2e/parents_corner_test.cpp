@@ -200,6 +200,22 @@ TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThe
     EXPECT_TRUE(platform::GetDevice().QuitRequested());
 }
 
+class FreshMenu : public e2e::GameDriver {
+  protected:
+    void SetUp() override { platform::ResetDevice(); }
+    void TearDown() override { platform::ResetDevice(); }
+};
+
+TEST_F(FreshMenu, TheBackKeyQuitsAtOnce) {
+    // Nothing the menu hides as it opens (the gate's panel, the corner) may wait on the stack.
+    ASSERT_NE(platform::SceneLoading::LoadScene("Menu"), nullptr);
+    ASSERT_TRUE(SettleAfterLoad());
+    Frames(2);
+    fingers.KeyPress(platform::KeyCode::Escape);
+    Frame();
+    EXPECT_TRUE(platform::GetDevice().QuitRequested());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ParentsCorner, ::testing::Values("en", "fr", "zh"),
                          [](const auto& info) { return std::string(info.param); });
 
