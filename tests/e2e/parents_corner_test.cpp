@@ -144,7 +144,8 @@ TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThe
     ASSERT_NO_FATAL_FAILURE(Answer(true));
     ASSERT_TRUE(RunUntil([this] { return corner_->ActiveInHierarchy(); }, 5));
     Frames(3);  // the choices' row takes its width a frame after showing
-    EXPECT_GT(Part("Choices").GetComponent<platform::AnchoredRect>()->sizeDelta.x, 4 * 330.0f);
+    const float tile = Part("Rate").GetComponent<platform::AnchoredRect>()->sizeDelta.x;
+    EXPECT_GT(Part("Choices").GetComponent<platform::AnchoredRect>()->sizeDelta.x, 4 * tile);
     EXPECT_FALSE(TextOf(*FindBelow(Part("Rate"), "Label")).empty());
     Keep("corner");
 
@@ -158,7 +159,7 @@ TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThe
     ASSERT_TRUE(creditsOverlay->ActiveSelf());
     Frames(2);
     const std::string version = TextOf(*FindBelow(*creditsOverlay, "Version"));
-    EXPECT_NE(version.find("0.1.0"), std::string::npos) << version;
+    EXPECT_NE(version.find(GLOAMWARD_VERSION), std::string::npos) << version;
     EXPECT_EQ(version.find("{0}"), std::string::npos) << version;
     Keep("credits");
     Back();
