@@ -6,6 +6,7 @@ template and motion stays built the same way:
   resources/Ghosts/<Kind>.prefab                             one template per ghost kind
   resources/Motion/*.asset                                   state machines and their clips
   resources/Levels/LevelData.asset                           the level list
+  resources/Parents/Corner.prefab                            the parents' corner, opened from the menu
   scenes/<Level scenes>.scene, Menu.scene, Closing.scene
 
 Run from anywhere: /usr/bin/python3 tools/levels/make_levels.py
@@ -615,6 +616,149 @@ def ui_picture(ids, picture, catches=False):
     return comp(ids, "Image", {"sprite": picture, "preserveAspect": True, "raycastTarget": catches})
 
 
+# ---------------------------------------------------------------------------------------------
+# The parents' corner (content/resources/Parents/Corner.prefab), opened from the menu behind the
+# parental gate. Every overlay in it closes with the back key, the last opened first.
+
+INK = {"r": 0.169, "g": 0.133, "b": 0.271, "a": 1}
+PAPER = {"r": 0.957, "g": 0.945, "b": 0.918, "a": 1}
+SHADE = {"r": 0.071, "g": 0.051, "b": 0.133, "a": 0.85}
+TILE = {"r": 0.847, "g": 0.831, "b": 0.910, "a": 1}
+STORE_PAGE = "https://apps.gloamward.example/gloamward"
+OTHER_APPS = "https://apps.gloamward.example/"
+SUPPORT = "support@gloamward.example"
+
+# Translation table entries: (category, entry).
+TR_PARENTS_TITLE, TR_RATE, TR_REPORT, TR_OTHER_APPS, TR_CREDITS = (1, 0), (1, 1), (1, 2), (1, 3), (1, 4)
+TR_CREDITS_TEXT, TR_VERSION = (1, 5), (1, 6)
+TR_ENJOY_QUESTION, TR_ENJOY_YES, TR_ENJOY_NO = (3, 0), (3, 1), (3, 2)
+TR_FEEDBACK_QUESTION, TR_FEEDBACK_YES, TR_FEEDBACK_NO, TR_LATER = (3, 3), (3, 4), (3, 5), (3, 6)
+
+
+def ui_text(ids, text, size, translated=None, color=INK):
+    parts = [comp(ids, "Text", {"text": text, "fontSize": size, "alignment": 4, "wrap": True, "color": color,
+                                "raycastTarget": False, "bestFit": True, "minSize": size // 2, "maxSize": size})]
+    if translated is not None:
+        parts.append(comp(ids, "Orvelle.Tools.Translation", {"category": translated[0], "entry": translated[1]}))
+    return parts
+
+
+def ui_button(ids, name, rect, clicks, color=None, picture=None, children=(), extra=()):
+    """A pressable rectangle: a plain colour or a picture, calling `clicks` when tapped."""
+    graphic = ids()
+    if picture is not None:
+        image = comp(ids, "Image", {"sprite": picture, "preserveAspect": True}, cid=graphic)
+    else:
+        image = comp(ids, "Image", {"color": color or TILE}, cid=graphic)
+    button = comp(ids, "Button", {"targetGraphic": graphic, "onClick": list(clicks)})
+    return obj(ids, name, components=[rect, image, button, *extra], children=children)
+
+
+def shade(ids):
+    """Darkens and catches everything behind an overlay, so that the menu under it takes no tap."""
+    return obj(ids, "Shade", components=[ui_rect(ids, None, None, stretch=True),
+                                         comp(ids, "Image", {"color": SHADE})])
+
+
+def box(ids, size, children):
+    return obj(ids, "Box", components=[ui_rect(ids, (0.5, 0.5), size), comp(ids, "Image", {"color": PAPER})],
+               children=children)
+
+
+def close_button(ids, register):
+    return ui_button(ids, "Close", ui_rect(ids, (0, 0), (130, 130), pivot=(0, 0), position=(24, 24)),
+                     [call(register, "ManualResolve")], picture="Parents/Close")
+
+
+def corner_tile(ids, name, picture, label, clicks, extra=()):
+    """One big choice of the corner: a picture that says it, and its name below."""
+    return ui_button(ids, name, ui_rect(ids, (0, 0), (350, 420)), clicks, extra=extra, children=[
+        obj(ids, "Picture", components=[ui_rect(ids, (0.5, 0), (240, 240), pivot=(0.5, 0), position=(0, 40)),
+                                        ui_picture(ids, picture)]),
+        obj(ids, "Label", components=[ui_rect(ids, (0.5, 1), (330, 120), pivot=(0.5, 1), position=(0, -16)),
+                                      *ui_text(ids, "", 44, label)]),
+    ])
+
+
+def rate_prompt(ids, rate):
+    """The two-step rating prompt, closed by its own buttons or the back key (which asks later)."""
+    prompt, enjoy, feedback = ids(), ids(), ids()
+
+    def step(name, oid, question, answers, active):
+        choices = [ui_button(ids, answer_name, ui_rect(ids, (0, 0), (360, 150)),
+                             [call(rate, method, response)], color=TILE,
+                             children=[obj(ids, "Label", components=[ui_rect(ids, None, None, stretch=True),
+                                                                    *ui_text(ids, "", 48, label)])])
+                   for answer_name, method, response, label in answers]
+        return obj(ids, name, oid=oid, active=active, components=[ui_rect(ids, None, None, stretch=True)], children=[
+            obj(ids, "Question", components=[ui_rect(ids, (0.5, 0), (1160, 260), pivot=(0.5, 0), position=(0, 60)),
+                                             *ui_text(ids, "", 64, question)]),
+            obj(ids, "Choices", components=[
+                ui_rect(ids, (0.5, 0), (0, 150), pivot=(0.5, 0), position=(0, 360)),
+                comp(ids, "HorizontalLayout", {"spacing": 40, "childAlignment": 4}),
+                comp(ids, "Orvelle.Tools.LayoutExpander", {"autoUpdate": True})], children=choices),
+        ])
+
+    enjoy_step = step("Enjoy", enjoy, TR_ENJOY_QUESTION, [
+        ("Yes", "EnjoyResponse", "yes", TR_ENJOY_YES), ("No", "EnjoyResponse", "no", TR_ENJOY_NO),
+        ("Later", "EnjoyResponse", "quit", TR_LATER)], True)
+    feedback_step = step("Feedback", feedback, TR_FEEDBACK_QUESTION, [
+        ("Yes", "FeedBackResponse", "yes", TR_FEEDBACK_YES), ("No", "FeedBackResponse", "no", TR_FEEDBACK_NO),
+        ("Later", "FeedBackResponse", "quit", TR_LATER)], False)
+    node = obj(ids, "Rate Prompt", oid=prompt, active=False, components=[
+        ui_rect(ids, None, None, stretch=True),
+        comp(ids, "Orvelle.Tools.BackButtonEvents", {"onResolve": [call(rate, "DelayRateMe")]}),
+    ], children=[shade(ids), box(ids, (1300, 640), [enjoy_step, feedback_step])])
+    return node, prompt, enjoy, feedback
+
+
+def credits_overlay(ids):
+    oid, register = ids(), ids()
+    node = obj(ids, "Credits", oid=oid, active=False, components=[
+        ui_rect(ids, None, None, stretch=True),
+        comp(ids, "Orvelle.Tools.BackButtonRegister", {"toRegister": [oid]}, cid=register),
+    ], children=[shade(ids), box(ids, (1300, 760), [
+        obj(ids, "Heart", components=[ui_rect(ids, (0.5, 0), (200, 200), pivot=(0.5, 0), position=(0, 40)),
+                                      ui_picture(ids, "Parents/Heart")]),
+        obj(ids, "Thanks", components=[ui_rect(ids, (0.5, 0), (1100, 260), pivot=(0.5, 0), position=(0, 270)),
+                                       *ui_text(ids, "", 56, TR_CREDITS_TEXT)]),
+        obj(ids, "Version", components=[ui_rect(ids, (0.5, 1), (1100, 90), pivot=(0.5, 1), position=(0, -50)),
+                                        *ui_text(ids, "Version {0}", 44, TR_VERSION),
+                                        comp(ids, "Orvelle.Tools.TextReplacer_Version")]),
+        close_button(ids, register),
+    ])])
+    return node, oid
+
+
+def parents_corner():
+    ids = Ids()
+    root, register, rate = ids(), ids(), ids()
+    prompt, prompt_id, enjoy, feedback = rate_prompt(ids, rate)
+    credits, credits_id = credits_overlay(ids)
+    tiles = [
+        corner_tile(ids, "Rate", "Parents/Star", TR_RATE, [call(rate, "StartRateMe")]),
+        corner_tile(ids, "Report", "Parents/Mail", TR_REPORT, [],
+                    extra=[comp(ids, "Orvelle.Tools.SendMail", {"email": SUPPORT})]),
+        corner_tile(ids, "Other Apps", "Parents/Apps", TR_OTHER_APPS, [],
+                    extra=[comp(ids, "Orvelle.Tools.LaunchLink", {"link": OTHER_APPS})]),
+        corner_tile(ids, "Credits", "Parents/Heart", TR_CREDITS, [call(credits_id, "SetActive", True)]),
+    ]
+    row = obj(ids, "Choices", components=[
+        ui_rect(ids, (0.5, 0.5), (0, 420), position=(0, 50)),
+        comp(ids, "HorizontalLayout", {"spacing": 40, "childAlignment": 4}),
+        comp(ids, "Orvelle.Tools.LayoutExpander", {"autoUpdate": True})], children=tiles)
+    title = obj(ids, "Title", components=[ui_rect(ids, (0.5, 0), (1100, 120), pivot=(0.5, 0), position=(0, 40)),
+                                          *ui_text(ids, "", 80, TR_PARENTS_TITLE)])
+    corner = obj(ids, "Parents Corner", oid=root, components=[
+        comp(ids, "Canvas", {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5, "sortingOrder": 100}),
+        comp(ids, "Orvelle.Tools.BackButtonRegister", {"toRegister": [root]}, cid=register),
+        comp(ids, "Orvelle.Tools.RateMe", {
+            "storePageGoogle": STORE_PAGE, "container": prompt_id, "enjoy": enjoy, "feedback": feedback,
+            "emailAddress": SUPPORT, "subject": "Gloamward", "text": ""}, cid=rate),
+    ], children=[shade(ids), box(ids, (1600, 820), [title, row, close_button(ids, register)]), credits, prompt])
+    return {"root": corner}
+
+
 def menu_scene():
     """The level list's map scene: the title and one big button. Its click starts a new game, or
     resumes the running one; the picture on it says which (play or resume)."""
@@ -652,9 +796,19 @@ def menu_scene():
     title = obj(ids, "Title", components=[
         ui_rect(ids, (0.5, 0.06), (760, 486), pivot=(0.5, 0)), ui_picture(ids, "Art/Menu/Title"),
         comp(ids, "AnimationStateMachine", {"controller": "Motion/Float"})])
+    # The small parents' button at the top right: behind the gate, it opens the parents' corner.
+    corner, asks = ids(), ids()
+    parents = ui_button(ids, "Parents", ui_rect(ids, (1, 0), (150, 150), pivot=(1, 0), position=(-40, 40)),
+                        [call(asks, "Ask")], picture="Art/Menu/Parents",
+                        extra=[comp(ids, "Orvelle.Tools.GatedEvents", {"onPass": [call(corner, "SetActive", True)]},
+                                    cid=asks)])
     canvas = obj(ids, "Menu", components=[comp(ids, "Canvas", {"referenceResolution": [1920, 1080]})],
-                 children=[title, button])
-    roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Places/Garden"), canvas, face_obj]
+                 children=[title, button, parents])
+    # The back key closes the overlays, the last opened first; with none open it quits the app.
+    back_key = obj(ids, "Back Key", components=[comp(ids, "Orvelle.Tools.Exit")])
+    roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Places/Garden"), canvas, face_obj,
+             back_key, {"id": ids(), "template": "ParentalGate"},
+             {"id": corner, "template": "Parents/Corner", "active": False}]
     return {"roots": roots}
 
 
@@ -691,6 +845,7 @@ def main():
           {"type": "Orvelle.Gloamward.LevelData", "fields": {"mapScene": MENU_SCENE, "levels": levels}})
     write(os.path.join(SCENES, CLOSING_SCENE + ".scene"), closing_scene())
     write(os.path.join(SCENES, MENU_SCENE + ".scene"), menu_scene())
+    write(os.path.join(RES, "Parents", "Corner.prefab"), parents_corner())
 
 
 if __name__ == "__main__":

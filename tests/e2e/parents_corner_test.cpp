@@ -1,0 +1,223 @@
+// The parents' corner of the shipped menu, as a grown-up reaches it: the small parents' button asks
+// the parental gate, the right answer (worked out from the question on screen) opens the corner,
+// and the back key closes whatever opened last, down to the menu, where it quits the app. With
+// GW_SCREENSHOT_DIR set, the gate, the corner and its credits are kept there as PNG files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game_driver.h"
+#include "gate/parental_check_manager.h"
+#include "gate/rate_me.h"
+#include "input/touch_event_manager.h"
+#include "platform/authoring/resources.h"
+#include "platform/authoring/scene_loading.h"
+#include "platform/device/device.h"
+#include "platform/device/preferences_store.h"
+#include "platform/input/key_code.h"
+#include "platform/render/render_target.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/anchored_rect.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace {
+
+using Orvelle::Tools::ParentalCheckManager;
+using platform::SceneObject;
+
+SceneObject* FindBelow(SceneObject& object, std::string_view name) {
+    if (object.Name() == name) return &object;
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        if (SceneObject* found = FindBelow(object.Child(i), name)) return found;
+    }
+    return nullptr;
+}
+
+const std::string& TextOf(SceneObject& object) { return object.GetComponent<platform::Text>()->text; }
+
+class ParentsCorner : public e2e::GameDriver, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        platform::DeviceSetup setup;
+        setup.language = platform::ParseLanguageCode(GetParam());
+        ASSERT_TRUE(setup.language);
+        setup.headless = true;
+        setup.offline = true;
+        platform::GetDevice().Configure(setup);
+        std::string error;
+        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
+        ASSERT_NE(target_, nullptr) << error;
+        world_ = std::make_unique<platform::Renderer>(*target_);
+        ui_ = std::make_unique<platform::UiRenderer>(*world_);
+        ui_->Install();
+    }
+    void TearDown() override {
+        platform::Resources::Clear();
+        platform::ResetDevice();
+    }
+
+    void Keep(const std::string& what) const {
+        const char* folder = std::getenv("GW_SCREENSHOT_DIR");
+        if (folder == nullptr) return;
+        std::string error;
+        const std::string name = what + "-" + GetParam() + ".png";
+        EXPECT_TRUE(target_->SavePng(std::filesystem::path(folder) / name, error)) << error;
+    }
+
+    void Back() {
+        fingers.KeyPress(platform::KeyCode::Escape);
+        Frame();
+        Frame();
+    }
+
+    // The gate's panel, shown while a request is open.
+    static SceneObject& GatePanel() { return ParentalCheckManager::Instance()->GetSceneObject().Child(0); }
+
+    // Taps the answer button that shows the question's result, or one that does not.
+    void Answer(bool right) {
+        ASSERT_TRUE(GatePanel().ActiveInHierarchy());
+        SceneObject* question = FindBelow(GatePanel(), "Question");
+        ASSERT_NE(question, nullptr);
+        int a = 0, b = 0;
+        char op = 0;
+        ASSERT_EQ(std::sscanf(TextOf(*question).c_str(), "%d %c %d", &a, &op, &b), 3) << TextOf(*question);
+        const int result = op == '+' ? a + b : op == '-' ? a - b : a * b;
+        SceneObject* choices = FindBelow(GatePanel(), "Choices");
+        ASSERT_NE(choices, nullptr);
+        for (size_t i = 0; i < choices->ChildCount(); ++i) {
+            SceneObject& button = choices->Child(i);
+            const bool shows = TextOf(*FindBelow(button, "Label")) == std::to_string(result);
+            if (shows == right) {
+                ASSERT_NO_FATAL_FAILURE(TapUi(button));
+                return;
+            }
+        }
+        FAIL() << "no answer button " << (right ? "shows " : "differs from ") << result;
+    }
+
+    // Taps the parents' button of the menu and waits for the gate.
+    void AskForTheCorner() {
+        SceneObject* parents = Find("Parents");
+        ASSERT_NE(parents, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TapUi(*parents));
+        ASSERT_TRUE(RunUntil([] { return GatePanel().ActiveInHierarchy(); }, 10));
+        Frame();  // laid out and drawn
+    }
+
+    SceneObject& Part(std::string_view name) {
+        SceneObject* found = FindBelow(*corner_, name);
+        EXPECT_NE(found, nullptr) << name;
+        return found != nullptr ? *found : *corner_;
+    }
+
+    std::unique_ptr<platform::RenderTarget> target_;
+    std::unique_ptr<platform::Renderer> world_;
+    std::unique_ptr<platform::UiRenderer> ui_;
+    SceneObject* corner_ = nullptr;
+};
+
+TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThenQuits) {
+    ASSERT_NE(platform::SceneLoading::LoadScene("Menu"), nullptr);
+    ASSERT_TRUE(SettleAfterLoad());
+    Frames(2);  // laid out
+    corner_ = Find("Parents Corner");
+    ASSERT_NE(corner_, nullptr);
+    ASSERT_FALSE(corner_->ActiveSelf());
+
+    // A wrong answer ends the request and leaves the corner shut.
+    ASSERT_NO_FATAL_FAILURE(AskForTheCorner());
+    Keep("gate");
+    ASSERT_NO_FATAL_FAILURE(Answer(false));
+    EXPECT_FALSE(GatePanel().ActiveInHierarchy());
+    EXPECT_EQ(ParentalCheckManager::Instance()->IdGoodAnswers(), -1);
+    Frames(2);
+    EXPECT_FALSE(corner_->ActiveSelf());
+
+    ASSERT_NO_FATAL_FAILURE(AskForTheCorner());
+    ASSERT_NO_FATAL_FAILURE(Answer(true));
+    ASSERT_TRUE(RunUntil([this] { return corner_->ActiveInHierarchy(); }, 5));
+    Frames(3);  // the choices' row takes its width a frame after showing
+    const float tile = Part("Rate").GetComponent<platform::AnchoredRect>()->sizeDelta.x;
+    EXPECT_GT(Part("Choices").GetComponent<platform::AnchoredRect>()->sizeDelta.x, 4 * tile);
+    EXPECT_FALSE(TextOf(*FindBelow(Part("Rate"), "Label")).empty());
+    Keep("corner");
+
+    // Credits, with the version; the back key closes them and nothing else.
+    ASSERT_NO_FATAL_FAILURE(TapUi(Part("Credits")));  // the tile: found first, depth first
+    SceneObject* creditsOverlay = nullptr;
+    for (size_t i = 0; i < corner_->ChildCount(); ++i) {
+        if (corner_->Child(i).Name() == "Credits") creditsOverlay = &corner_->Child(i);
+    }
+    ASSERT_NE(creditsOverlay, nullptr);
+    ASSERT_TRUE(creditsOverlay->ActiveSelf());
+    Frames(2);
+    const std::string version = TextOf(*FindBelow(*creditsOverlay, "Version"));
+    EXPECT_NE(version.find(GLOAMWARD_VERSION), std::string::npos) << version;
+    EXPECT_EQ(version.find("{0}"), std::string::npos) << version;
+    Keep("credits");
+    Back();
+    EXPECT_FALSE(creditsOverlay->ActiveSelf());
+    EXPECT_TRUE(corner_->ActiveSelf());
+
+    // The rating prompt, two steps deep; the back key asks again later and gives the taps back.
+    ASSERT_NO_FATAL_FAILURE(TapUi(Part("Rate")));
+    SceneObject& prompt = Part("Rate Prompt");
+    ASSERT_TRUE(prompt.ActiveSelf());
+    ASSERT_NO_FATAL_FAILURE(TapUi(*FindBelow(Part("Enjoy"), "No")));
+    EXPECT_TRUE(Part("Feedback").ActiveSelf());
+    Frame();
+    Keep("rate");
+    Back();
+    EXPECT_FALSE(prompt.ActiveSelf());
+    EXPECT_EQ(platform::GetPreferencesStore().GetInt(Orvelle::Tools::RateMe::kShownKey, -1),
+              static_cast<int>(Orvelle::Tools::RateMe::WaitPopUp::DELAYED));
+    EXPECT_FALSE(Orvelle::Tools::TouchEventManager::Instance()->IsPaused());
+    EXPECT_TRUE(corner_->ActiveSelf());
+
+    // Other apps: the back key closes the gate in front of the link, and nothing is opened.
+    ASSERT_NO_FATAL_FAILURE(TapUi(Part("Other Apps")));
+    ASSERT_TRUE(GatePanel().ActiveInHierarchy());
+    Back();
+    EXPECT_FALSE(GatePanel().ActiveInHierarchy());
+    EXPECT_TRUE(corner_->ActiveSelf());
+    // Reporting a problem goes to the mail once the gate is passed.
+    ASSERT_NO_FATAL_FAILURE(TapUi(Part("Report")));
+    ASSERT_NO_FATAL_FAILURE(Answer(true));
+    ASSERT_EQ(platform::GetDevice().OpenedUrls().size(), 1u);
+    EXPECT_EQ(platform::GetDevice().OpenedUrls().front().rfind("mailto:support@gloamward.example?", 0), 0u)
+        << platform::GetDevice().OpenedUrls().front();
+
+    Back();
+    EXPECT_FALSE(corner_->ActiveSelf());
+    EXPECT_FALSE(platform::GetDevice().QuitRequested());
+    Back();
+    EXPECT_TRUE(platform::GetDevice().QuitRequested());
+}
+
+class FreshMenu : public e2e::GameDriver {
+  protected:
+    void SetUp() override { platform::ResetDevice(); }
+    void TearDown() override { platform::ResetDevice(); }
+};
+
+TEST_F(FreshMenu, TheBackKeyQuitsAtOnce) {
+    // Nothing the menu hides as it opens (the gate's panel, the corner) may wait on the stack.
+    ASSERT_NE(platform::SceneLoading::LoadScene("Menu"), nullptr);
+    ASSERT_TRUE(SettleAfterLoad());
+    Frames(2);
+    fingers.KeyPress(platform::KeyCode::Escape);
+    Frame();
+    EXPECT_TRUE(platform::GetDevice().QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ParentsCorner, ::testing::Values("en", "fr", "zh"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
