@@ -735,6 +735,9 @@ def menu_scene():
 CURTAIN_PPU = 80  # each half 13 x 13.5 units: a view up to 24.4 units wide is covered
 CURTAIN_SHUT_X = 5.7  # half centres when shut: the halves overlap by 1.6 units in the middle
 CURTAIN_OPEN_X = 18.7  # half centres when open: both wholly outside such a view
+# Each half's gold fringe ends in scallops 1040 px from its top: raised so that the view's bottom
+# edge runs through the scallops' valleys, the fringe shows and the view stays covered.
+CURTAIN_Y = r(-VIEW_HALF_HEIGHT + 1040 / CURTAIN_PPU - 1080 / CURTAIN_PPU / 2)
 CURTAIN_SECONDS = 0.5
 SLIDE_SECONDS = 0.6
 SLIDE_X = 40
@@ -782,7 +785,7 @@ def transition_screen():
 
     ids = Ids()
     root_id = ids()  # the triggers below name the root, whose state machine they set
-    half = lambda name, x: obj(ids, name, position=(x, 0, 0), components=[comp(ids, "SpriteRenderer", {
+    half = lambda name, x: obj(ids, name, position=(x, CURTAIN_Y, 0), components=[comp(ids, "SpriteRenderer", {
         "sprite": "Art/Transition/Curtain" + name, "pixelsPerUnit": CURTAIN_PPU, "sortingLayer": 1000})])
     root = obj(ids, "Transition", position=(0, 0, 0), components=[
         comp(ids, "AnimationStateMachine", {"controller": "Transition/Screen"}),
