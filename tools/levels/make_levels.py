@@ -785,8 +785,10 @@ def transition_screen():
 
     ids = Ids()
     root_id = ids()  # the triggers below name the root, whose state machine they set
+    # The right half is the left one mirrored: one picture to decode at start-up rather than two.
     half = lambda name, x: obj(ids, name, position=(x, CURTAIN_Y, 0), components=[comp(ids, "SpriteRenderer", {
-        "sprite": "Art/Transition/Curtain" + name, "pixelsPerUnit": CURTAIN_PPU, "sortingLayer": 1000})])
+        "sprite": "Art/Transition/CurtainLeft", "flipX": name == "Right", "pixelsPerUnit": CURTAIN_PPU,
+        "sortingLayer": 1000})])
     root = obj(ids, "Transition", position=(0, 0, 0), components=[
         comp(ids, "AnimationStateMachine", {"controller": "Transition/Screen"}),
         comp(ids, "Orvelle.Tools.Transition", {
