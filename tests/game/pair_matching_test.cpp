@@ -111,6 +111,18 @@ TEST_F(LevelTest, WantedKindsGoWhereTheyAreWantedAndAKindNotMadeLeavesItsPlaceEm
     EXPECT_EQ(manager->lastSelected, nullptr);
 }
 
+TEST_F(LevelTest, AGhostStandsAtTheSizeItsHidingPlaceGivesIt) {
+    Build(2);
+    places[1]->ghostScale = 0.75f;
+    Start(1);
+    manager->GetGhost();
+    const platform::Vector3 full = GhostOf(0)->GetSceneObject().GetTransform().LocalScale();
+    const platform::Vector3 small = GhostOf(1)->GetSceneObject().GetTransform().LocalScale();
+    EXPECT_FLOAT_EQ(full.x, 1.0f);
+    EXPECT_FLOAT_EQ(small.x, 0.75f);
+    EXPECT_FLOAT_EQ(small.y, 0.75f);
+}
+
 TEST_F(LevelTest, AGhostTemplateWithoutAGhostIsNamedAndItsCopiesLeftOut) {
     WriteResource("Ghosts/Bare.prefab", R"({"root": {"children": [{"name": "Body"}]}})");
     WriteAsset("Catalogues/GhostsData", "Orvelle.Gloamward.GhostsData",
