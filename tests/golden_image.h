@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,8 +43,9 @@ inline GoldenComparison CompareWithGolden(const platform::RenderTarget& frame,
     std::string error;
     // The frame goes through the same PNG writer and reader as the picture did.
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    result.drawn = std::filesystem::path(testing::TempDir()) /
-                   (golden.stem().string() + "-" + (test != nullptr ? test->name() : "drawn") + ".png");
+    std::string name = test != nullptr ? test->name() : "drawn";
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name has one
+    result.drawn = std::filesystem::path(testing::TempDir()) / (golden.stem().string() + "-" + name + ".png");
     int width = 0;
     int height = 0;
     int goldenWidth = 0;

@@ -191,6 +191,13 @@ void LevelManager::SelectionWin() {
     if (self) QueueEarnedSteps();
 }
 
+void LevelManager::SelectionFail() { fail.Play(GetTransform().Position(), &GetSceneObject()); }
+
+void LevelManager::SelectionRefused(ObjectGhost& place) {
+    platform::SceneObject& object = place.GetSceneObject();
+    refused.Play(object.GetTransform().Position(), &object);
+}
+
 void LevelManager::OnEndOfLine() {
     lineEnded = true;
     FireEach(*this, onEndOfLine);
@@ -221,6 +228,9 @@ GW_REFLECT(Orvelle::Gloamward::LevelManager, "Orvelle.Gloamward.LevelManager", p
     .Field("select2", &Orvelle::Gloamward::LevelManager::select2)
     .Field("rangePitchWin", &Orvelle::Gloamward::LevelManager::rangePitchWin)
     .Field("win", &Orvelle::Gloamward::LevelManager::win)
+    .Field("fail", &Orvelle::Gloamward::LevelManager::fail)
+    .Field("refused", &Orvelle::Gloamward::LevelManager::refused)
     .Method("GetGhost", &Orvelle::Gloamward::LevelManager::GetGhost)
     .Method("SelectionWin", &Orvelle::Gloamward::LevelManager::SelectionWin)
+    .Method("SelectionFail", &Orvelle::Gloamward::LevelManager::SelectionFail)
     .Method("OnEndOfLine", &Orvelle::Gloamward::LevelManager::OnEndOfLine);

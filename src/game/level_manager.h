@@ -59,8 +59,10 @@ class LevelManager : public Orvelle::Tools::MonoSingleton<LevelManager> {
     Orvelle::Tools::PlayAudio select1;          // authored: the first selection of a pair
     Orvelle::Tools::PlayAudio select2;          // authored: the second selection of a pair
     Orvelle::Tools::MinMaxSlider rangePitchWin{.limitMin = -3, .limitMax = 3, .min = 0.9f, .max = 1.2f};
-    Orvelle::Tools::PlayAudio win;  // authored: a won pair
-    std::deque<size_t> toPlay;      // earned steps not yet fired: indices into `progression`
+    Orvelle::Tools::PlayAudio win;      // authored: a won pair
+    Orvelle::Tools::PlayAudio fail;     // authored: a failed try, once for the pair
+    Orvelle::Tools::PlayAudio refused;  // authored: a tap on a hiding place that is not taken
+    std::deque<size_t> toPlay;          // earned steps not yet fired: indices into `progression`
     int32_t actualLevel = 0;
     std::vector<platform::Ref<ObjectGhost>> objectGhosts;  // registration order
     std::vector<platform::Ref<platform::ObjectTemplate>> availableGhosts;
@@ -83,6 +85,10 @@ class LevelManager : public Orvelle::Tools::MonoSingleton<LevelManager> {
     bool GhostSelected(ObjectGhost* place);
     // A won pair: pitch and sound, 2 more won ghosts, the steps now earned.
     void SelectionWin();
+    // A failed try: its sound, once for the pair.
+    void SelectionFail();
+    // A tap on `place` that the game does not take: its sound there, so that no tap goes unanswered.
+    void SelectionRefused(ObjectGhost& place);
     // Opens the end-of-line gate and fires `onEndOfLine`.
     void OnEndOfLine();
 

@@ -39,6 +39,7 @@ CoroutineHolder::Poolable ResultPoll(Place a, Place b, platform::Ref<LevelManage
         } else {
             a->OnFail();
             if (b) b->OnFail();
+            if (manager) manager->SelectionFail();
         }
         return false;
     });
@@ -85,15 +86,27 @@ void ObjectGhost::OnCreate() {
 }
 
 void ObjectGhost::TriggerGhost() {
-    if (triggered) return;
+    if (triggered) {
+        Refused();
+        return;
+    }
     const platform::Ref<ObjectGhost> self(this);
     if (ghost_.IsNull()) {
         if (LevelManager* manager = levelManager_.Get()) manager->GetGhost();
+        if (!self) return;
         // Still none (more hiding places than ghosts): nothing here to show.
-        if (!self || ghost_.IsNull()) return;
+        if (ghost_.IsNull()) {
+            Refused();
+            return;
+        }
     }
     LevelManager* manager = levelManager_.Get();
-    if (manager == nullptr || !manager->GhostSelected(this) || !self) return;
+    if (manager == nullptr) return;
+    if (!manager->GhostSelected(this)) {
+        if (self) Refused();
+        return;
+    }
+    if (!self) return;
     triggered = true;
     const platform::Ref<class Ghost> ghost = ghost_;
     if (!ghost) return;
@@ -101,10 +114,16 @@ void ObjectGhost::TriggerGhost() {
     if (ghost) ghost->OnTouch();
 }
 
+void ObjectGhost::Refused() {
+    if (LevelManager* manager = levelManager_.Get()) manager->SelectionRefused(*this);
+}
+
 void ObjectGhost::Init(class Ghost* ghost) {
     Ghost(ghost);
     if (ghost == nullptr) return;
-    ghost->GetSceneObject().GetTransform().SetPosition(GetTransform().Position() + hotspot);
+    platform::Transform& transform = ghost->GetSceneObject().GetTransform();
+    transform.SetPosition(GetTransform().Position() + hotspot);
+    transform.SetLocalScale({ghostScale, ghostScale, 1.0f});
 }
 
 void ObjectGhost::CompareGhost(ObjectGhost* other) {
@@ -124,4 +143,5 @@ GW_REFLECT(Orvelle::Gloamward::ObjectGhost, "Orvelle.Gloamward.ObjectGhost", Orv
     .Field("hotspot", &Orvelle::Gloamward::ObjectGhost::hotspot)
     .Field("specifyGhost", &Orvelle::Gloamward::ObjectGhost::specifyGhost)
     .Field("idGhost", &Orvelle::Gloamward::ObjectGhost::idGhost)
+    .Field("ghostScale", &Orvelle::Gloamward::ObjectGhost::ghostScale)
     .Method("TriggerGhost", &Orvelle::Gloamward::ObjectGhost::TriggerGhost);

@@ -28,6 +28,7 @@ class ObjectGhost : public FailAble {
     platform::Vector3 hotspot;  // authored: ghost position, from this one's, in world axes
     bool specifyGhost = false;  // authored: this one must receive the kind `idGhost`
     std::string idGhost;        // authored: a ghost id of the ghost catalogue
+    float ghostScale = 1.0f;    // authored: the size its ghost stands at, to fit smaller hiding places
     bool triggered = false;     // selected, being compared, or won
 
     bool SpecifyGhost() const { return specifyGhost; }
@@ -39,7 +40,8 @@ class ObjectGhost : public FailAble {
 
     // The tap on this hiding place.
     void TriggerGhost();
-    // Takes `ghost` and moves its object to this one's world position plus `hotspot`.
+    // Takes `ghost`, moves its object to this one's world position plus `hotspot` and sizes it
+    // by `ghostScale`.
     void Init(class Ghost* ghost);
     // Starts the comparison of this one's ghost (the first selection) with `other`'s.
     void CompareGhost(ObjectGhost* other);
@@ -51,6 +53,9 @@ class ObjectGhost : public FailAble {
     void OnCreate() override;
 
   private:
+    // Answers a tap that is not taken (already shown or won, no ghost, a pair's first again).
+    void Refused();
+
     platform::Ref<class Ghost> ghost_;
     platform::Ref<LevelManager> levelManager_;  // the one it registered with
 };

@@ -111,6 +111,18 @@ TEST_F(LevelTest, WantedKindsGoWhereTheyAreWantedAndAKindNotMadeLeavesItsPlaceEm
     EXPECT_EQ(manager->lastSelected, nullptr);
 }
 
+TEST_F(LevelTest, AGhostStandsAtTheSizeItsHidingPlaceGivesIt) {
+    Build(2);
+    places[1]->ghostScale = 0.75f;
+    Start(1);
+    manager->GetGhost();
+    const platform::Vector3 full = GhostOf(0)->GetSceneObject().GetTransform().LocalScale();
+    const platform::Vector3 small = GhostOf(1)->GetSceneObject().GetTransform().LocalScale();
+    EXPECT_FLOAT_EQ(full.x, 1.0f);
+    EXPECT_FLOAT_EQ(small.x, 0.75f);
+    EXPECT_FLOAT_EQ(small.y, 0.75f);
+}
+
 TEST_F(LevelTest, AGhostTemplateWithoutAGhostIsNamedAndItsCopiesLeftOut) {
     WriteResource("Ghosts/Bare.prefab", R"({"root": {"children": [{"name": "Body"}]}})");
     WriteAsset("Catalogues/GhostsData", "Orvelle.Gloamward.GhostsData",
@@ -392,16 +404,24 @@ class LevelSoundTest : public LevelTest {
             WriteResource(path, std::string(std::istreambuf_iterator<char>(file), {}));
         }
     }
-    // Sources playing the chime now.
-    static int Chimes() {
+    // Sources playing clip `name` now.
+    static int Playing(const std::string& name) {
         std::vector<platform::AudioSource*> sources;
         platform::FindObjectsOfType(sources);
         int playing = 0;
         for (const platform::AudioSource* source : sources) {
-            if (source->IsPlaying() && source->Clip() != nullptr && source->Clip()->Name() == "Chime")
-                ++playing;
+            if (source->IsPlaying() && source->Clip() != nullptr && source->Clip()->Name() == name) ++playing;
         }
         return playing;
+    }
+    static int Chimes() { return Playing("Chime"); }
+    static Orvelle::Tools::PlayAudio Effect(const std::string& clip) {
+        Orvelle::Tools::PlayAudio sound;
+        sound.play = Orvelle::Tools::DataEnum_ClipBank(
+            platform::Resources::Load<Orvelle::Tools::ClipBank>("Banks/SoundClips"), clip);
+        sound.with = Orvelle::Tools::DataEnum_SourceBank(
+            platform::Resources::Load<Orvelle::Tools::SourceBank>("Banks/SoundSources"), "Effects");
+        return sound;
     }
 };
 
@@ -421,6 +441,36 @@ TEST_F(LevelSoundTest, EveryWonPairButTheLastPlaysTheWinSound) {
     PlayPair(pairs[1].first, pairs[1].second);
     EXPECT_EQ(manager->Percentage(), 100);
     EXPECT_EQ(Chimes(), 0) << "the last pair plays no win sound";
+}
+
+TEST_F(LevelSoundTest, AFailedTrySoundsOnceForThePairAndEveryRefusedTapIsAnswered) {
+    Build(5);  // one hiding place more than the ghosts: a tap there is refused too
+    manager->fail = Effect("TryAgain");
+    manager->refused = Effect("TapRefused");
+    Start(2);
+    manager->GetGhost();
+    const auto pairs = Pairs();
+    const int a = pairs[0].first;
+    const int b = pairs[1].first;  // another kind
+    int empty = 0;
+    while (GhostOf(empty) != nullptr)
+        ++empty;
+
+    Tap(a);
+    Tap(a);  // the pair's first again
+    Tap(empty);
+    EXPECT_EQ(Playing("TapRefused"), 2);
+    Tap(b);
+    Ready({a, b});
+    Frames();
+    EXPECT_EQ(Playing("TryAgain"), 0) << "only once the ghosts have shown their failure";
+    Ready({a, b});
+    Frames();
+    EXPECT_EQ(Playing("TryAgain"), 1);
+    EXPECT_FALSE(places[static_cast<size_t>(a)]->triggered);
+    PlayPair(pairs[0].first, pairs[0].second);
+    Tap(a);  // found for good
+    EXPECT_EQ(Playing("TapRefused"), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ template and motion stays built the same way:
   resources/Catalogues/GhostsData.asset, TriggerData.asset   the ghost kinds and the trigger ids
   resources/Ghosts/<Kind>.prefab                             one template per ghost kind
   resources/Motion/*.asset                                   state machines and their clips
+  resources/Transition.prefab, Transition/*.asset            the curtain between scenes
   resources/Levels/LevelData.asset                           the level list
   resources/Parents/Corner.prefab                            the parents' corner, opened from the menu
   scenes/<Level scenes>.scene, Menu.scene, Closing.scene
@@ -113,6 +114,16 @@ LEVELS = [
     },
 ]
 
+# Clip indices of Banks/SoundClips (Audio/README.md lists them; new clips only ever go at the end).
+CLIP = {"TryAgain": 6, "TapRefused": 7, "LevelDone": 8,
+        **{f"Ghost{kind}": 9 + i for i, kind in enumerate(sorted(G))},
+        **{f"Music{p}": 19 + i for i, p in enumerate(["Bedroom", "Kitchen", "Garden", "Attic", "Menu", "Closing"])},
+        **{f"Ambience{p}": 25 + i for i, p in enumerate(["Bedroom", "Kitchen", "Garden", "Attic"])}}
+SOURCE_EFFECTS = {"item": "Banks/SoundSources", "trigger": "Effects", "index": 0}
+MUSIC_VOLUME = 0.6  # as the Music source of the banks
+AMBIENCE_VOLUME = 0.6
+MUSIC_FADE_SECONDS = 1.5  # the loops start mid-phrase: a fade in hides the first sample's tail
+
 CLOSING_SCENE = "Closing"
 MENU_SCENE = "Menu"
 
@@ -217,6 +228,15 @@ def call(target, method, arg=None):
 
 def anim(item, trigger):
     return {"item": item, "trigger": trigger}
+
+
+def sound(name, index=None):
+    """A pick of a clip from the sound bank, played on the effects source."""
+    return {"play": {"item": "Banks/SoundClips", "trigger": name, "index": CLIP[name] if index is None else index}}
+
+
+def sound_record(name):
+    return {"_name": name, **sound(name), "with": SOURCE_EFFECTS}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -371,11 +391,14 @@ def small_motions():
 
 
 GHOST_PPU = 150  # a ghost stands about 1.7 units tall: it fills a hollow and peeks out of it
+# Ghosts are drawn for full-size hiding places; smaller ones take a ghost a little larger than
+# their own scale, so that it still reads from across the room.
+GHOST_SCALE_PER_PLACE_SCALE = 1.15
 
 
 def ghost_template(kind):
     ids = Ids()
-    root_id, ghost_id, inter_id, machine_id = ids(), ids(), ids(), ids()
+    root_id, ghost_id, inter_id, machine_id, voice_id = ids(), ids(), ids(), ids(), ids()
     sparkles = [obj(ids, "Sparkle", position=(x, y, 0), scale=(s, s, 1),
                     components=[sprite(ids, "Art/Effects/Sparkle", 128, ORDER_SPARKLE)])
                 for x, y, s in ((-0.85, 0.5, 0.7), (0.9, 0.9, 0.55), (0.1, 1.6, 0.45))]
@@ -388,10 +411,13 @@ def ghost_template(kind):
             "onWin": [select(inter_id, "Win")],
             "onFail": [select(inter_id, "Fail")]}, cid=ghost_id),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
-            entry("Appear", triggers=[anim(root_id, "Appear")]),
+            entry("Appear", triggers=[anim(root_id, "Appear")], events=[call(voice_id, "Play")]),
             entry("Win", triggers=[anim(root_id, "Win")]),
             entry("Fail", triggers=[anim(root_id, "Fail")])]}, cid=inter_id),
         comp(ids, "AnimationStateMachine", {"controller": "Motion/Ghost"}, cid=machine_id),
+        # its own little sound as it pops out
+        comp(ids, "Orvelle.Tools.SoundEmitter", {"playMode": 0, "resource": [sound_record("Ghost" + kind)]},
+             cid=voice_id),
     ], children=[body, obj(ids, "Sparkles", scale=(0, 0, 1), children=sparkles)])
     return {"root": root}
 
@@ -456,6 +482,8 @@ def hiding_place(ids, place, picture, position, scale, specified):
     place_fields = {
         # the ghost stands in the hollow, its feet a little below the picture's middle
         "hotspot": [0, r(-0.22 * h * scale), -0.5],
+        # the ghost grows and shrinks with the hiding places of its scene, so it fits their hollows
+        "ghostScale": r(min(1.0, scale * GHOST_SCALE_PER_PLACE_SCALE)),
         "onWin": [select(inter_id, "Found")],
         "onFail": [select(inter_id, "Hide")],
     }
@@ -547,14 +575,12 @@ def level_scene(scene, last):
 
     # Progression: the lantern sets out at the start and swings back after every won pair; once
     # it has come in after the last pair, the next-level button shows.
-    steps_id = ids()
+    steps_id, fanfare_id = ids(), ids()
     pairs = count // 2
     progression = [{"progression": 0, "selections": [select(steps_id, "LanternGo")]}]
     for k in range(1, pairs):
         progression.append({"progression": (2 * k * 100) // count, "selections": [select(steps_id, "LanternSwing")]})
     progression.append({"progression": 100, "selections": [select(steps_id, "LevelDone")]})
-    def sound(name, index):
-        return {"play": {"item": "Banks/SoundClips", "trigger": name, "index": index}}
 
     manager = obj(ids, "Level", components=[
         comp(ids, "Orvelle.Gloamward.LevelManager", {
@@ -563,16 +589,58 @@ def level_scene(scene, last):
             "select1": sound("PeekFirst", 3),
             "select2": sound("PeekSecond", 4),
             "win": sound("PairWon", 5),
+            "fail": sound("TryAgain"),
+            "refused": sound("TapRefused"),
         }),
+        # the last pair's chime gives way to the fanfare
+        comp(ids, "Orvelle.Tools.SoundEmitter", {"playMode": 0, "resource": [sound_record("LevelDone")]},
+             cid=fanfare_id),
         comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
             entry("LanternGo", events=[call(follower, "StartMove")]),
             entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")]),
-            entry("LevelDone", events=[call(next_button["id"], "SetActive", True)]),
+            entry("LevelDone", events=[call(fanfare_id, "Play"), call(next_button["id"], "SetActive", True)]),
         ]}, cid=steps_id),
     ])
     roots = [camera(ids), input_manager(ids), transition(ids), manager, room] + track_objects + \
-        [next_button] + back_to_menu(ids)
+        [next_button] + back_to_menu(ids) + [music(ids, "Music" + place, "Ambience" + place)]
     return {"roots": roots}
+
+
+def music(ids, tune, ambience=None):
+    """The scene's music loop (and its place's ambience) on the music group, faded in as the scene
+    starts."""
+    def loop(name, clip_path, controller):
+        return obj(ids, name, components=[
+            comp(ids, "AudioSource", {"clip": clip_path, "volume": 0, "loop": True, "playOnAwake": True,
+                                      "mixer": "Audio/Mixer", "outputGroup": "Music"}),
+            comp(ids, "AnimationStateMachine", {"controller": controller})])
+    children = [loop("Tune", "Audio/Music/" + tune, "Motion/MusicFade")]
+    if ambience is not None:
+        children.append(loop("Ambience", "Audio/Ambience/" + ambience, "Motion/AmbienceFade"))
+    return obj(ids, "Music", children=children)
+
+
+def music_motion():
+    def fade(volume):
+        return clip(MUSIC_FADE_SECONDS, False, [
+            curve("", "AudioSource", "volume", [(0, 0), (MUSIC_FADE_SECONDS, volume)])])
+    clips = {"MusicFade/FadeIn": fade(MUSIC_VOLUME), "AmbienceFade/FadeIn": fade(AMBIENCE_VOLUME)}
+    controllers = {"MusicFade": loop_controller("FadeIn", "Motion/MusicFade/FadeIn"),
+                   "AmbienceFade": loop_controller("FadeIn", "Motion/AmbienceFade/FadeIn")}
+    return clips, controllers
+
+
+def with_roots(scene, make):
+    """`scene` with the roots that make(ids) returns added, their local ids past the scene's own."""
+    def highest(node):
+        found = node.get("id", 0)
+        for part in node.get("components", []) + node.get("children", []):
+            found = max(found, highest(part))
+        return found
+    ids = Ids()
+    ids.next = max(highest(root) for root in scene["roots"]) + 1
+    scene["roots"].extend(make(ids))
+    return scene
 
 
 def closing_scene():
@@ -601,7 +669,8 @@ def closing_scene():
              {"typeLaunch": 0, "onAwake": [select(inter, "Leave", condition=1, seconds=8.0)]}),
     ])
     roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Closing/Celebration"),
-             obj(ids, "Ghosts", children=dancers), obj(ids, "Stars", children=stars), home, party]
+             obj(ids, "Ghosts", children=dancers), obj(ids, "Stars", children=stars), home, party,
+             music(ids, "MusicClosing")]
     return {"roots": roots}
 
 
@@ -812,6 +881,79 @@ def menu_scene():
     return {"roots": roots}
 
 
+# ---------------------------------------------------------------------------------------------
+# The transition screen: two curtain halves that close over the view and open again. Its state
+# machine keeps the screen's parameters: Close and Open, and Select choosing the look (0: the
+# curtain draws shut, 1: the shut curtain slides across).
+
+CURTAIN_PPU = 80  # each half 13 x 13.5 units: a view up to 24.4 units wide is covered
+CURTAIN_SHUT_X = 5.7  # half centres when shut: the halves overlap by 1.6 units in the middle
+CURTAIN_OPEN_X = 18.7  # half centres when open: both wholly outside such a view
+# Each half's gold fringe ends in scallops 1040 px from its top: raised so that the view's bottom
+# edge runs through the scallops' valleys, the fringe shows and the view stays covered.
+CURTAIN_Y = r(-VIEW_HALF_HEIGHT + 1040 / CURTAIN_PPU - 1080 / CURTAIN_PPU / 2)
+CURTAIN_SECONDS = 0.5
+SLIDE_SECONDS = 0.6
+SLIDE_X = 40
+
+
+def transition_screen():
+    folder = os.path.join(RES, "Transition")
+
+    def halves(left_keys, root_keys):
+        return [curve("Left", "Transform", "localPosition.x", left_keys),
+                curve("Right", "Transform", "localPosition.x", [(t, -x) for t, x in left_keys]),
+                curve("", "Transform", "localPosition.x", root_keys)]
+
+    c, o, d = CURTAIN_SHUT_X, CURTAIN_OPEN_X, CURTAIN_SECONDS
+    held = lambda x, length=1.0: [(0, x), (length, x)]
+    clips = {
+        "Open": clip(1.0, True, halves(held(-o), held(0))),
+        "Shut": clip(1.0, True, halves(held(-c), held(0))),
+        # the halves meet with a little bounce, and part with a little tug first
+        "CurtainCloses": clip(d, False, halves([(0, -o), (d * 0.75, -c + 0.35), (d, -c)], held(0, d))),
+        "CurtainOpens": clip(d, False, halves([(0, -c), (d * 0.2, -c - 0.3), (d, -o)], held(0, d))),
+        "SlideIn": clip(SLIDE_SECONDS, False, halves(held(-c, SLIDE_SECONDS), [(0, SLIDE_X), (SLIDE_SECONDS, 0)])),
+        "SlideOut": clip(SLIDE_SECONDS, False, halves(held(-c, SLIDE_SECONDS), [(0, 0), (SLIDE_SECONDS, -SLIDE_X)])),
+    }
+    for name, data in clips.items():
+        write(os.path.join(folder, name + ".asset"), data)
+
+    close, opening = {"mode": "If", "parameter": "Close"}, {"mode": "If", "parameter": "Open"}
+    slide = {"mode": "Equals", "parameter": "Select", "threshold": 1}
+    done = lambda dest: {"destination": dest, "hasExitTime": True, "exitTime": 1}
+    write(os.path.join(folder, "Screen.asset"), {"type": "AnimationController", "fields": {
+        "parameters": [{"name": "Close", "type": 9}, {"name": "Open", "type": 9}, {"name": "Select", "type": 3}],
+        "layers": [{"name": "Base", "defaultState": "Hidden", "states": [
+            {"name": "Hidden", "motion": "Transition/Open", "transitions": [
+                {"destination": "SlideIn", "conditions": [close, slide]},
+                {"destination": "Closing", "conditions": [close]}]},
+            {"name": "Closing", "motion": "Transition/CurtainCloses", "transitions": [done("Shut")]},
+            {"name": "SlideIn", "motion": "Transition/SlideIn", "transitions": [done("Shut")]},
+            {"name": "Shut", "motion": "Transition/Shut", "transitions": [
+                {"destination": "SlideOut", "conditions": [opening, slide]},
+                {"destination": "Opening", "conditions": [opening]}]},
+            {"name": "Opening", "motion": "Transition/CurtainOpens", "transitions": [done("Hidden")]},
+            {"name": "SlideOut", "motion": "Transition/SlideOut", "transitions": [done("Hidden")]},
+        ]}]}})
+
+    ids = Ids()
+    root_id = ids()  # the triggers below name the root, whose state machine they set
+    # The right half is the left one mirrored: one picture to decode at start-up rather than two.
+    half = lambda name, x: obj(ids, name, position=(x, CURTAIN_Y, 0), components=[comp(ids, "SpriteRenderer", {
+        "sprite": "Art/Transition/CurtainLeft", "flipX": name == "Right", "pixelsPerUnit": CURTAIN_PPU,
+        "sortingLayer": 1000})])
+    root = obj(ids, "Transition", position=(0, 0, 0), components=[
+        comp(ids, "AnimationStateMachine", {"controller": "Transition/Screen"}),
+        comp(ids, "Orvelle.Tools.Transition", {
+            "delay": 1.0, "preDelay": 0,
+            "inTrigger": {"item": root_id, "trigger": "Close"},
+            "outTrigger": {"item": root_id, "trigger": "Open"},
+            "transitionSelect": {"item": root_id, "trigger": "Select", "typeClass": 1}}),
+    ], children=[half("Left", -CURTAIN_OPEN_X), half("Right", CURTAIN_OPEN_X)], oid=root_id)
+    write(os.path.join(RES, "Transition.prefab"), {"root": root})
+
+
 def main():
     write(os.path.join(RES, "Catalogues", "TriggerData.asset"), {
         "type": "Orvelle.Gloamward.TriggerData",
@@ -827,7 +969,9 @@ def main():
     clips, ghost = ghost_motion()
     place_clips, place = place_motion()
     more_clips, controllers = small_motions()
-    for name, data in {**clips, **place_clips, **more_clips}.items():
+    music_clips, music_controllers = music_motion()
+    controllers.update(music_controllers)
+    for name, data in {**clips, **place_clips, **more_clips, **music_clips}.items():
         write(os.path.join(RES, "Motion", name + ".asset"), data)
     write(os.path.join(RES, "Motion", "Ghost.asset"), ghost)
     write(os.path.join(RES, "Motion", "Place.asset"), place)
@@ -844,8 +988,10 @@ def main():
     write(os.path.join(RES, "Levels", "LevelData.asset"),
           {"type": "Orvelle.Gloamward.LevelData", "fields": {"mapScene": MENU_SCENE, "levels": levels}})
     write(os.path.join(SCENES, CLOSING_SCENE + ".scene"), closing_scene())
-    write(os.path.join(SCENES, MENU_SCENE + ".scene"), menu_scene())
+    write(os.path.join(SCENES, MENU_SCENE + ".scene"),
+          with_roots(menu_scene(), lambda ids: [music(ids, "MusicMenu")]))
     write(os.path.join(RES, "Parents", "Corner.prefab"), parents_corner())
+    transition_screen()
 
 
 if __name__ == "__main__":
