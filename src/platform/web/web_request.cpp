@@ -44,6 +44,14 @@ std::unique_ptr<WebRequest> WebRequest::Get(std::string_view url, WebRequestOpti
     return request;
 }
 
+std::unique_ptr<WebRequest> WebRequest::Failed(std::string_view url, std::string error) {
+    std::unique_ptr<WebRequest> request(new WebRequest());
+    request->url_ = std::string(url);
+    request->done_ = true;
+    request->error_ = error.empty() ? "the fetch was refused" : std::move(error);
+    return request;
+}
+
 WebRequest::~WebRequest() {
     if (transfer_) WebTransfers::Get().Stop(*this);
 }

@@ -39,6 +39,9 @@ class WebRequest {
     // is already done and failed, with its error.
     static std::unique_ptr<WebRequest> Get(std::string_view url, WebRequestOptions options = {});
 
+    // A request that is already done and failed with `error` (a fetch refused before it starts).
+    static std::unique_ptr<WebRequest> Failed(std::string_view url, std::string error);
+
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
