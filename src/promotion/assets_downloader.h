@@ -64,9 +64,9 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     static inline const int manifestHeader = 4;   // header lines of a list manifest
     static inline const int bundleInfosSize = 4;  // lines per package entry
 
-    // Caps on what a server may send.
-    static inline const std::size_t maxManifestBytes = 1u << 20;
-    static inline const std::size_t maxPackageBytes = 256u << 20;
+    // Caps on what a server may send, checked while the bodies stream.
+    std::size_t maxManifestBytes = 1u << 20;
+    std::size_t maxPackageBytes = 256u << 20;
 
     std::string_view TypeName() const override { return "Orvelle.Bellmast.AssetsDownloader"; }
 

@@ -5,6 +5,8 @@ GET /status/CODE      an empty answer with that status
 GET /truncated        announces 1000 bytes, sends 10, and closes
 GET /endless          a body without end (no length), until the client stops reading
 GET /bytes/N          N bytes of 'x'
+GET /fault/KIND/NAME  the file NAME when it ends in ".manifest", otherwise the answer of /KIND
+                      (status/404, status/500, truncated or endless) for it
 Every request is appended to the folder's ".requests" log, one path per line.
 """
 import http.server
@@ -30,6 +32,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(root, ".requests"), "a") as log:
             log.write(self.path + "\n")
         path = self.path
+        if path.startswith("/fault/"):
+            kind, _, name = path[len("/fault/"):].rpartition("/")
+            path = "/files/" + name if name.endswith(".manifest") else "/" + kind
         if path.startswith("/files/"):
             name = path[len("/files/"):]
             file = os.path.join(root, name)
