@@ -343,7 +343,9 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
 void AssetsDownloader::SetDataBundle(BundleDatas& bundle, const std::string& pathFile,
                                      std::span<const std::byte> body) {
     std::string error;
-    bundle.bundle = platform::AssetPackage::Open(body, error);
+    platform::AssetPackageLimits limits;
+    limits.maxDecompressedBytes = maxUnpackedBytes;
+    bundle.bundle = platform::AssetPackage::Open(body, error, limits);
     if (!bundle.bundle)
         platform::log::Error("AssetsDownloader: " + platform::log::Quoted(pathFile) + ": " + error);
     bundle.isDone = true;

@@ -67,6 +67,7 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     // Caps on what a server may send, checked while the bodies stream.
     std::size_t maxManifestBytes = 1u << 20;
     std::size_t maxPackageBytes = 256u << 20;
+    std::uint64_t maxUnpackedBytes = 512ull << 20;  // a package's entries, decompressed, in all
 
     std::string_view TypeName() const override { return "Orvelle.Bellmast.AssetsDownloader"; }
 

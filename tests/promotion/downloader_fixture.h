@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -75,13 +76,13 @@ inline void SetAccessedDaysAgo(const fs::path& file, double days) {
     ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// Every path below `root` with its kind, size and content (links by their target, unfollowed):
-// equal snapshots mean nothing below `root` was touched.
-inline std::map<std::string, std::string> Snapshot(const fs::path& root, const fs::path& skip = {}) {
+// Every path below `root` but those in `skip`, with its kind and a hash of its content (links by
+// their target, unfollowed): equal snapshots mean nothing there was touched.
+inline std::map<std::string, std::string> Snapshot(const fs::path& root, const std::vector<fs::path>& skip) {
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& path = it->path();
-        if (!skip.empty() && path == skip) {
+        if (std::find(skip.begin(), skip.end(), path) != skip.end()) {
             it.disable_recursion_pending();
             continue;
         }
@@ -90,7 +91,7 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root, const f
         if (fs::is_symlink(status)) {
             what = "link:" + fs::read_symlink(path).string();
         } else if (fs::is_regular_file(status)) {
-            what = "file:" + ReadAll(path);
+            what = "file:" + std::to_string(std::hash<std::string>{}(ReadAll(path)));
         } else {
             what = "other";
         }
