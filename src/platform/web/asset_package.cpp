@@ -16,8 +16,13 @@ std::string ZipErrorText(zip_error_t& error) {
 
 std::unique_ptr<AssetPackage> AssetPackage::Open(std::span<const std::byte> bytes, std::string& error,
                                                  AssetPackageLimits limits) {
+    return Open(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error, limits);
+}
+
+std::unique_ptr<AssetPackage> AssetPackage::Open(std::string&& bytes, std::string& error,
+                                                 AssetPackageLimits limits) {
     std::unique_ptr<AssetPackage> package(new AssetPackage());
-    package->bytes_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    package->bytes_ = std::move(bytes);
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source =
@@ -26,7 +31,7 @@ std::unique_ptr<AssetPackage> AssetPackage::Open(std::span<const std::byte> byte
         error = "the package cannot be read: " + ZipErrorText(zipError);
         return nullptr;
     }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &zipError);
     if (archive == nullptr) {
         zip_source_free(source);
         error = "the package is no zip archive: " + ZipErrorText(zipError);

@@ -29,6 +29,9 @@ class AssetPackage {
     // break a limit.
     static std::unique_ptr<AssetPackage> Open(std::span<const std::byte> bytes, std::string& error,
                                               AssetPackageLimits limits = {});
+    // The same, taking the bytes over without a copy.
+    static std::unique_ptr<AssetPackage> Open(std::string&& bytes, std::string& error,
+                                              AssetPackageLimits limits = {});
     ~AssetPackage();
     AssetPackage(const AssetPackage&) = delete;
     AssetPackage& operator=(const AssetPackage&) = delete;

@@ -13,9 +13,11 @@
 // With `toFile`, the body streams to `<toFile>.part` (created fresh; a symbolic link or anything
 // else at that name is replaced, never followed) and is renamed over `toFile` only when the fetch
 // succeeded: a failed, capped or cancelled fetch leaves the old `toFile` as it was and no partial
-// file. The folder must exist. Body() is empty then.
+// file. The folder must exist. Body() is empty then. The finished file is flushed to disk and
+// renamed off the main thread, so the request is done a few frames after its last byte.
 //
-// Destroying a request cancels it. Requests live on the main thread.
+// Destroying a request cancels it (one destroyed while its file is being flushed may still store
+// it). Requests live on the main thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/web/web_request.h"
@@ -102,13 +103,24 @@ bool WebTransfers::Start(WebRequest& request) {
     return true;
 }
 
+void WebTransfers::ReleaseEasy(WebRequest::Transfer& transfer) {
+    if (transfer.easy == nullptr) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+}
+
 void WebTransfers::Stop(WebRequest& request) {
     WebRequest::Transfer* transfer = request.transfer_.get();
     if (transfer == nullptr) return;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
-    curl_easy_cleanup(transfer->easy);
-    transfer->CloseFile();
-    if (!transfer->partPath.empty()) ::unlink(transfer->partPath.c_str());
+    ReleaseEasy(*transfer);
+    if (transfer->flush) {
+        // The flushing thread owns the file now; it removes it instead of storing it.
+        transfer->flush->cancelled.store(true);
+    } else {
+        transfer->CloseFile();
+        if (!transfer->partPath.empty()) ::unlink(transfer->partPath.c_str());
+    }
     request.transfer_.reset();
     std::erase(running_, &request);
 }
@@ -116,8 +128,36 @@ void WebTransfers::Stop(WebRequest& request) {
 void WebTransfers::RunStep() {
     if (running_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
+    // Resuming delivers what libcurl held back at once, as this frame's first share.
+    for (size_t i = running_.size(); i-- > 0;) {
+        WebRequest& request = *running_[i];
+        WebRequest::Transfer& transfer = *request.transfer_;
+        if (transfer.flush) {
+            if (transfer.flush->done.load(std::memory_order_acquire)) {
+                request.error_ = transfer.flush->error;
+                transfer.partPath.clear();  // stored or removed by the flush
+                if (!request.error_.empty()) request.body_.clear();
+                transfer.flush.reset();
+                Stop(request);
+                request.done_ = true;
+            }
+            continue;
+        }
+        transfer.frameBytes = 0;
+        if (transfer.paused && transfer.easy != nullptr) {
+            transfer.paused = false;
+            curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+        }
+    }
     int active = 0;
     curl_multi_perform(multi, &active);
+    // Start writing what this frame received to disk now, so that the final flush of a finished
+    // transfer has little left to wait for.
+    for (WebRequest* request : running_) {
+        WebRequest::Transfer& transfer = *request->transfer_;
+        if (transfer.fd >= 0 && transfer.frameBytes > 0)
+            ::sync_file_range(transfer.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
@@ -145,14 +185,24 @@ void WebTransfers::Finish(WebRequest& request, int code) {
         error = "HTTP status " + std::to_string(status);
     }
     if (error.empty() && transfer.fd >= 0) {
-        if (::fsync(transfer.fd) != 0)
-            error = "cannot write " + transfer.partPath.string() + ": " + std::strerror(errno);
-        transfer.CloseFile();
-        if (error.empty() && ::rename(transfer.partPath.c_str(), request.options_.toFile.c_str()) != 0) {
-            error = "cannot store " + request.options_.toFile.string() + ": " + std::strerror(errno);
-        } else if (error.empty()) {
-            transfer.partPath.clear();  // renamed: nothing to remove
-        }
+        ReleaseEasy(transfer);
+        transfer.flush = std::make_shared<FileFlush>();
+        std::thread([flush = transfer.flush, fd = transfer.fd, part = transfer.partPath,
+                     target = request.options_.toFile] {
+            std::string failure;
+            if (::fsync(fd) != 0) failure = "cannot write " + part.string() + ": " + std::strerror(errno);
+            ::close(fd);
+            if (!failure.empty() || flush->cancelled.load()) {
+                ::unlink(part.c_str());
+            } else if (::rename(part.c_str(), target.c_str()) != 0) {
+                failure = "cannot store " + target.string() + ": " + std::strerror(errno);
+                ::unlink(part.c_str());
+            }
+            flush->error = std::move(failure);
+            flush->done.store(true, std::memory_order_release);
+        }).detach();
+        transfer.fd = -1;
+        return;  // done at a later step, once the file is stored
     }
     if (!error.empty()) request.body_.clear();
     request.error_ = std::move(error);

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "platform/core/frame_service.h"
+#include "platform/web/web_request.h"
 
 namespace platform {
-
-class WebRequest;
 
 class WebTransfers final : public FrameService {
   public:
@@ -30,6 +29,7 @@ class WebTransfers final : public FrameService {
     WebTransfers();
     ~WebTransfers() override;
     void Finish(WebRequest& request, int code);
+    void ReleaseEasy(WebRequest::Transfer& transfer);
 
     void* multi_ = nullptr;
     std::vector<WebRequest*> running_;
