@@ -303,8 +303,7 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
                     // The package is new but its manifest old: the next run fetches it again.
                     failure = "cannot store the package manifest: " + error;
                 } else {
-                    const auto bytes = FileHandler::ReadBytes(cacheFile);
-                    SetDataBundle(*entry(), cacheFile, bytes);
+                    SetDataBundle(*entry(), cacheFile, FileHandler::ReadFile(cacheFile));
                     request.reset();
                     EndDownload(manifestPath);
                     downloadPartCompleted.Invoke(manifestPath, datas);
@@ -325,7 +324,7 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
                 failure = "the list has no package named " + platform::log::Quoted(name);
             } else {
                 BundleDatas& bundle = *entry();
-                SetDataBundle(bundle, cacheFile, request->Body());
+                SetDataBundle(bundle, cacheFile, request->TakeBody());
                 bundle.oldVersion = bundle.version;
                 request.reset();
                 downloadPartCompleted.Invoke(manifestPath, datas);
@@ -340,12 +339,11 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
     downloadFailed.Invoke(manifestPath, datas);
 }
 
-void AssetsDownloader::SetDataBundle(BundleDatas& bundle, const std::string& pathFile,
-                                     std::span<const std::byte> body) {
+void AssetsDownloader::SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::string body) {
     std::string error;
     platform::AssetPackageLimits limits;
     limits.maxDecompressedBytes = maxUnpackedBytes;
-    bundle.bundle = platform::AssetPackage::Open(body, error, limits);
+    bundle.bundle = platform::AssetPackage::Open(std::move(body), error, limits);
     if (!bundle.bundle)
         platform::log::Error("AssetsDownloader: " + platform::log::Quoted(pathFile) + ": " + error);
     bundle.isDone = true;

@@ -109,7 +109,7 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     GW_REFLECT_ACCESS;
     platform::Routine DownloadMainManifest(std::string path, DatasRef datas);
     platform::Routine DownloadBundle(std::string manifestPath, DatasRef datas);
-    void SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::span<const std::byte> body);
+    void SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::string body);
     // A fetch of `url`: fails at once when it needs the network and the device has none.
     static std::unique_ptr<platform::WebRequest> Fetch(const std::string& url,
                                                        platform::WebRequestOptions options);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 
 #include "platform/device/device.h"
 #include "platform/web/loopback_server.h"
+#include "platform/web/zip_maker.h"
 #include "promotion/assets_downloader.h"
 #include "world_test.h"
 
@@ -46,21 +46,6 @@ inline std::string ListManifest(int version, const std::vector<std::pair<std::st
     for (const auto& [name, value] : packages)
         text += "- Entry:\n  Name: " + name + "\n  Kind: package\n  Value: " + std::to_string(value) + "\n";
     return text;
-}
-
-// A zip archive holding `entries` in this order (name, content).
-inline std::string MakeZip(const fs::path& scratch,
-                           const std::vector<std::pair<std::string, std::string>>& entries) {
-    int error = 0;
-    zip_t* archive = zip_open(scratch.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    }
-    zip_close(archive);
-    std::string bytes = ReadAll(scratch);
-    fs::remove(scratch);
-    return bytes;
 }
 
 // Sets a file's last access `days` ago (its modification time stays).

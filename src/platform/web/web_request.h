@@ -59,6 +59,8 @@ class WebRequest {
     // The body received so far (memory requests).
     std::span<const std::byte> Body() const;
     std::string_view BodyText() const { return body_; }
+    // Hands the body over (the request keeps an empty one).
+    std::string TakeBody() { return std::move(body_); }
     std::size_t BytesReceived() const { return received_; }
 
     // Internals of the transfer service (web_transfers.cpp).
