@@ -2,6 +2,15 @@
 
 #include <zip.h>
 
+#include <filesystem>
+
+#include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_reader.h"
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/object_template.h"
+#include "platform/authoring/reflection.h"
+#include "platform/core/log.h"
+
 namespace platform {
 
 namespace {
@@ -107,7 +116,97 @@ std::optional<std::string> AssetPackage::LoadBytes(std::string_view name, std::s
     return out;
 }
 
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        out += (out.empty() ? "" : "; ") + line;
+    return out;
+}
+
+// An authored data asset: {"type": "<class>", "fields": {...}}.
+std::unique_ptr<Object> BuildDataAsset(const nlohmann::json& doc, const std::string& stem,
+                                       FaultList& faults) {
+    const auto type = doc.find("type");
+    if (!doc.is_object() || type == doc.end() || !type->is_string()) {
+        faults.Add("", "expected {\"type\": \"<class>\", \"fields\": {...}}");
+        return nullptr;
+    }
+    const TypeInfo* info = TypeRegistry::Find(type->get_ref<const std::string&>());
+    if (info == nullptr || !info->IsDataAsset()) {
+        faults.Add("type", log::Quoted(type->get_ref<const std::string&>()) + " is no data asset class");
+        return nullptr;
+    }
+    std::unique_ptr<Object> made = info->Create();
+    auto* asset = dynamic_cast<DataAsset*>(made.get());
+    if (asset == nullptr) {
+        faults.Add("type", "the class cannot be created");
+        return nullptr;
+    }
+    asset->SetName(stem);
+    AuthoredReader reader(faults, false);
+    if (const auto fields = doc.find("fields"); fields != doc.end())
+        reader.ReadFields(*fields, *info, *asset, "[" + info->Name() + "]");
+    reader.SetOwner(*asset);
+    reader.ResolvePending();
+    if (!faults.Empty()) return nullptr;
+    asset->OnLoaded();
+    return made;
+}
+
+// An authored object template: {"root": <object>}.
+std::unique_ptr<Object> BuildTemplate(const nlohmann::json& doc, const std::string& stem, FaultList& faults) {
+    if (!doc.is_object() || !doc.contains("root")) {
+        faults.Add("", "expected {\"root\": <object>}");
+        return nullptr;
+    }
+    AuthoredReader reader(faults, true);
+    std::unique_ptr<SceneObject> root = reader.BuildRoot(doc["root"], stem);
+    if (!root) return nullptr;
+    auto made = std::make_unique<ObjectTemplate>(std::move(root));
+    made->SetName(stem);
+    reader.SetOwner(*made);
+    reader.ResolvePending();
+    if (!faults.Empty()) return nullptr;
+    return made;
+}
+
+}  // namespace
+
+Object* AssetPackage::LoadAsset(std::string_view name, std::string& error) {
+    for (const auto& [loadedName, object] : loaded_)
+        if (loadedName == name) return object.get();
+    const bool isAsset = EndsWith(name, ".asset");
+    if (!isAsset && !EndsWith(name, ".prefab")) {
+        error = "asset '" + std::string(name) + "' is neither a data asset nor an object template";
+        return nullptr;
+    }
+    const auto text = LoadBytes(name, error);
+    if (!text) return nullptr;
+    nlohmann::json doc;
+    if (!ParseAuthoredJson(*text, doc, error)) {
+        error = "asset '" + std::string(name) + "': " + error;
+        return nullptr;
+    }
+    FaultList faults("package:" + std::string(name));
+    const std::string stem = std::filesystem::path(std::string(name)).stem().string();
+    std::unique_ptr<Object> made =
+        isAsset ? BuildDataAsset(doc, stem, faults) : BuildTemplate(doc, stem, faults);
+    if (!made) {
+        error = Joined(faults.Lines());
+        return nullptr;
+    }
+    loaded_.emplace_back(std::string(name), std::move(made));
+    return loaded_.back().second.get();
+}
+
 void AssetPackage::Unload() {
+    loaded_.clear();
     if (archive_ != nullptr) zip_discard(static_cast<zip_t*>(archive_));
     archive_ = nullptr;
     names_.clear();

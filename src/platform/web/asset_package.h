@@ -5,7 +5,10 @@
 // read by name. Every archive is bounded when opened: at most `maxEntries` entries and at most
 // `maxDecompressedBytes` in all, as the archive declares them; reading checks the bytes that
 // really come out against the declared size, so a lying archive cannot grow past its cap.
-// Unload() drops the archive and its bytes; a package is then empty.
+// Authored entries load by name through the authoring format: a data asset (".asset") or an object
+// template (".prefab"), their references to built-in resources resolved as in any authored file.
+// Unload() drops the archive, its bytes and every object loaded from it (handles to them then
+// read as missing); a package is then empty.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/core/object.h"
 
 namespace platform {
 
@@ -41,6 +47,9 @@ class AssetPackage {
     // The decompressed content of entry `name`; nothing, with `error`, when it is missing, corrupt
     // or not the size the archive declared.
     std::optional<std::string> LoadBytes(std::string_view name, std::string& error) const;
+    // The data asset or template of entry `name`, built once and owned by the package; nullptr,
+    // with `error` (every fault, one per line joined by "; "), when it is missing or bad.
+    Object* LoadAsset(std::string_view name, std::string& error);
     void Unload();
     bool IsLoaded() const { return archive_ != nullptr; }
 
@@ -51,6 +60,7 @@ class AssetPackage {
     void* archive_ = nullptr;  // zip_t
     std::vector<std::string> names_;
     std::vector<std::uint64_t> indices_;  // archive index of every name
+    std::vector<std::pair<std::string, std::unique_ptr<Object>>> loaded_;
 };
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/authoring/data_asset.h"
+#include "platform/authoring/object_template.h"
+#include "platform/authoring/reflect.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/web/zip_maker.h"
 
 namespace {
@@ -61,6 +66,52 @@ TEST(AssetPackage, AnEntryThatIsNotItsDeclaredSizeIsRefused) {
     ASSERT_TRUE(package) << error;
     EXPECT_FALSE(package->LoadBytes("a.txt", error).has_value());
     EXPECT_NE(error.find("corrupt"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace package_test {
+
+struct Note : platform::DataAsset {
+    std::string text;
+    int count = 0;
+};
+
+}  // namespace package_test
+
+GW_REFLECT(package_test::Note, "Test.PackageNote", platform::DataAsset)
+    .Field("text", &package_test::Note::text)
+    .Field("count", &package_test::Note::count);
+
+namespace {
+
+TEST(AssetPackage, LoadsAuthoredEntriesByNameAndDropsThemOnUnload) {
+    const std::string zip = test::MakeZip(
+        Scratch(), {{"Note.asset", R"({"type": "Test.PackageNote", "fields": {"text": "hi", "count": 3}})"},
+                    {"Promo.prefab", R"({"root": {"name": "Promo", "children": [{"name": "Child"}]}})"},
+                    {"Bad.asset", R"({"type": "Test.PackageNote", "fields": {"count": "three"}})"},
+                    {"Broken.prefab", "{not json"},
+                    {"plain.txt", "text"}});
+    std::string error;
+    auto package = platform::AssetPackage::Open(Bytes(zip), error);
+    ASSERT_TRUE(package) << error;
+    auto* note = dynamic_cast<package_test::Note*>(package->LoadAsset("Note.asset", error));
+    ASSERT_NE(note, nullptr) << error;
+    EXPECT_EQ(note->text, "hi");
+    EXPECT_EQ(note->count, 3);
+    EXPECT_EQ(package->LoadAsset("Note.asset", error), note);  // built once
+    auto* promo = dynamic_cast<platform::ObjectTemplate*>(package->LoadAsset("Promo.prefab", error));
+    ASSERT_NE(promo, nullptr) << error;
+    EXPECT_EQ(promo->Root().Name(), "Promo");
+
+    for (const char* bad : {"Bad.asset", "Broken.prefab", "plain.txt", "missing.asset"}) {
+        error.clear();
+        EXPECT_EQ(package->LoadAsset(bad, error), nullptr) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    const platform::Ref<package_test::Note> held(note);
+    package->Unload();
+    EXPECT_TRUE(held.IsNull());
 }
 
 }  // namespace
