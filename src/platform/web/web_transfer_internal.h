@@ -1,0 +1,79 @@
+#pragma once
+// Internal to the web library: what one running WebRequest holds of libcurl and of its file.
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/web/web_request.h"
+
+namespace platform {
+
+// What one running request holds of libcurl and of its file.
+// What one transfer may receive in one frame's step: 2 MB, 120 MB/s at 60 frames a second.
+inline constexpr std::size_t kFrameBudgetBytes = 2u << 20;
+
+// The last step of a transfer to a file, on a thread of its own so that no frame waits for the
+// disk: flush the ".part" file, then rename it over the target (or remove it when cancelled).
+struct FileFlush {
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancelled{false};
+    std::string error;  // written before `done`
+};
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    int fd = -1;                       // the ".part" file of a request to a file
+    std::filesystem::path partPath;    // empty for memory requests
+    bool capped = false;               // the body passed maxBytes
+    bool paused = false;               // took its share of this frame; resumes at the next
+    std::size_t frameBytes = 0;        // received in this frame's step
+    std::shared_ptr<FileFlush> flush;  // set once the body is complete, until the file is stored
+    std::string writeError;            // the ".part" file could not be written
+    char curlError[CURL_ERROR_SIZE] = {};
+
+    static size_t Write(char* data, size_t size, size_t count, void* user) {
+        auto& request = *static_cast<WebRequest*>(user);
+        Transfer& self = *request.transfer_;
+        const size_t bytes = size * count;
+        if (self.frameBytes >= kFrameBudgetBytes) {
+            // A frame takes a bounded share, so that a fast line never makes a long frame.
+            self.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        self.frameBytes += bytes;
+        if (request.received_ + bytes > request.options_.maxBytes) {
+            self.capped = true;
+            return 0;  // stops the transfer
+        }
+        if (self.fd >= 0) {
+            size_t written = 0;
+            while (written < bytes) {
+                const ssize_t n = ::write(self.fd, data + written, bytes - written);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    self.writeError = std::strerror(errno);
+                    return 0;
+                }
+                written += static_cast<size_t>(n);
+            }
+        } else {
+            request.body_.append(data, bytes);
+        }
+        request.received_ += bytes;
+        return bytes;
+    }
+
+    void CloseFile() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/web/web_request.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/web/loopback_server.h"
+#include "platform/web/url_escape.h"
+#include "platform/web/web_transfers.h"
+#include "world_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class WebRequestTest : public test::WorldTest {
+  protected:
+    WebRequestTest()
+        : folder_(fs::temp_directory_path() / ("gw_web_" + std::to_string(::getpid()))),
+          server_((fs::create_directories(folder_), test::HttpServerScript()), {folder_.string()}) {}
+    ~WebRequestTest() override { fs::remove_all(folder_); }
+
+    std::unique_ptr<platform::WebRequest> Fetch(const std::string& url,
+                                                platform::WebRequestOptions options = {}) {
+        auto request = platform::WebRequest::Get(url, std::move(options));
+        EXPECT_TRUE(test::RunFramesUntil([&] { return request->IsDone(); })) << url;
+        return request;
+    }
+
+    fs::path folder_;
+    test::LoopbackServer server_;
+};
+
+TEST_F(WebRequestTest, FetchesIntoMemoryAcrossFramesWithoutBlockingTheStart) {
+    WriteAll(folder_ / "hello.txt", "hello there");
+    auto request = platform::WebRequest::Get(server_.Url("/files/hello.txt"));
+    EXPECT_FALSE(request->IsDone());  // the first step runs at the next frame
+    ASSERT_TRUE(test::RunFramesUntil([&] { return request->IsDone(); }));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->BodyText(), "hello there");
+    EXPECT_EQ(request->Status(), 200);
+    EXPECT_EQ(platform::WebTransfers::Get().Running(), 0u);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    const char* error;
+};
+
+class WebRequestFailures : public WebRequestTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// Each failure leaves the old file and no partial one when streaming to a file.
+TEST_P(WebRequestFailures, FailWithAClearErrorAndKeepTheOldFile) {
+    const fs::path target = folder_ / "kept.bin";
+    WriteAll(target, "old contents");
+    auto request = Fetch(server_.Url(GetParam().path), {.maxBytes = 100000, .toFile = target});
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_FALSE(request->Succeeded());
+    EXPECT_NE(request->Error().find(GetParam().error), std::string::npos) << request->Error();
+    EXPECT_EQ(ReadAll(target), "old contents");
+    EXPECT_FALSE(fs::exists(folder_ / "kept.bin.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebRequestFailures,
+    ::testing::Values(FailureCase{"not found", "/status/404", "HTTP status 404"},
+                      FailureCase{"server error", "/status/500", "HTTP status 500"},
+                      FailureCase{"truncated", "/truncated", "Transferred a partial file"},
+                      FailureCase{"endless body", "/endless", "larger than its cap of 100000"},
+                      FailureCase{"announced too large", "/bytes/200000", "larger than its cap of 100000"}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.name))
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        return name;
+    });
+
+TEST_F(WebRequestTest, StreamsToAFileThroughATemporaryAndNeverThroughALink) {
+    const fs::path target = folder_ / "package.bin";
+    const fs::path outside = folder_ / "outside.txt";
+    WriteAll(outside, "untouched");
+    fs::create_symlink(outside, folder_ / "package.bin.part");  // planted where the temporary goes
+    auto request = Fetch(server_.Url("/bytes/300000"), {.toFile = target});
+    ASSERT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->BodyText(), "");
+    EXPECT_EQ(ReadAll(target), std::string(300000, 'x'));
+    EXPECT_EQ(ReadAll(outside), "untouched");
+    EXPECT_FALSE(fs::exists(folder_ / "package.bin.part"));
+}
+
+TEST_F(WebRequestTest, ReadsFileUrlsAndRefusesOtherSchemes) {
+    WriteAll(folder_ / "local.txt", "local");
+    auto local = Fetch("file://" + (folder_ / "local.txt").string());
+    EXPECT_TRUE(local->Succeeded()) << local->Error();
+    EXPECT_EQ(local->BodyText(), "local");
+    auto missing = Fetch("file://" + (folder_ / "none.txt").string());
+    EXPECT_FALSE(missing->Succeeded());
+    for (const char* url : {"ftp://127.0.0.1/x", "gopher://x", "", "http://a\nb"}) {
+        auto refused = platform::WebRequest::Get(url);
+        EXPECT_TRUE(refused->IsDone()) << url;
+        EXPECT_FALSE(refused->Error().empty()) << url;
+    }
+}
+
+TEST_F(WebRequestTest, HttpsVerifiesCertificates) {
+    // A plain HTTP server spoken to as https fails the handshake instead of being trusted.
+    const std::string url = "https://127.0.0.1:" + std::to_string(server_.Port()) + "/bytes/4";
+    auto request = Fetch(url);
+    EXPECT_FALSE(request->Succeeded());
+}
+
+TEST_F(WebRequestTest, DestroyingARunningRequestCancelsItAndRemovesItsTemporary) {
+    const fs::path target = folder_ / "cancelled.bin";
+    {
+        auto request =
+            platform::WebRequest::Get(server_.Url("/endless"), {.maxBytes = 1u << 30, .toFile = target});
+        test::RunFramesUntil([&] { return request->BytesReceived() > 0; });
+    }
+    EXPECT_EQ(platform::WebTransfers::Get().Running(), 0u);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin.part"));
+}
+
+TEST(UrlEscape, EscapesEverythingButUnreservedAndRoundTrips) {
+    EXPECT_EQ(platform::EscapeUrl("a b/c?d=é~"), "a%20b%2Fc%3Fd%3D%C3%A9~");
+    EXPECT_EQ(platform::UnescapeUrl("a%20b%2Fc%3Fd%3D%C3%A9~"), "a b/c?d=é~");
+    EXPECT_FALSE(platform::UnescapeUrl("bad%2").has_value());
+    EXPECT_FALSE(platform::UnescapeUrl("bad%zz").has_value());
+}
+
+}  // namespace
