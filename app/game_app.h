@@ -5,6 +5,11 @@
 
 namespace gloamward::app {
 
-int RunGame(const CommandLine& options);
+// What a caller inside the program may change beyond the command line.
+struct RunSettings {
+    bool draw = true;  // false: nothing is drawn, not even off-screen (benchmarks of the game alone)
+};
+
+int RunGame(const CommandLine& options, const RunSettings& settings = {});
 
 }  // namespace gloamward::app
