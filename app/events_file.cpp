@@ -105,6 +105,21 @@ EventsFile::~EventsFile() {
     out_.flush();
 }
 
+void EventsFile::AfterFrame(uint64_t frame) {
+    NoteLoadedScenes(frame);
+    if (!unflushed_ || failed_) return;
+    unflushed_ = false;
+    out_.flush();
+    Check();
+}
+
+void EventsFile::Check() {
+    if (out_ || failed_) return;
+    failed_ = true;
+    platform::log::Error("--events: " + platform::log::Quoted(file_) +
+                         " cannot be written any more; the rest of the run is not written");
+}
+
 void EventsFile::NoteLoadedScenes(uint64_t frame) {
     platform::SceneManager& scenes = platform::Engine::Get().Scenes();
     // Scenes gone from the list are forgotten: a scene loaded again is a new scene.
@@ -117,8 +132,10 @@ void EventsFile::NoteLoadedScenes(uint64_t frame) {
             reportedScenes_.end())
             continue;
         reportedScenes_.push_back(scene.GetHashCode());
-        Json line{{"frame", frame}, {"event", "scene_loaded"}, {"scene", scene.Name()}};
-        if (!failed_) out_ << line.dump() << '\n';
+        if (failed_) continue;
+        out_ << Json{{"frame", frame}, {"event", "scene_loaded"}, {"scene", scene.Name()}}.dump() << '\n';
+        unflushed_ = true;
+        Check();
     }
 }
 
@@ -129,11 +146,8 @@ void EventsFile::Write(const char* event, Json fields) {
     for (auto& [key, value] : fields.items())
         line[key] = std::move(value);
     out_ << line.dump() << '\n';
-    if (!out_) {
-        failed_ = true;
-        platform::log::Error("--events: " + platform::log::Quoted(file_) +
-                             " cannot be written any more; the rest of the run is not written");
-    }
+    unflushed_ = true;
+    Check();
 }
 
 void EventsFile::OnLevelStarted(LevelManager& manager) {

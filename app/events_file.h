@@ -8,8 +8,9 @@
 // a scene's line comes before what its objects do. It only reads the objects it is told about;
 // nothing it does changes the game.
 //
-// The file is written through a buffer and flushed when this goes; a file that cannot be
-// written is said once in the log, and the run goes on.
+// The file is written through a buffer, flushed at the end of every frame that wrote to it, so
+// that a tool can follow a running game; a file that cannot be written is said once in the log,
+// and the run goes on.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,13 +39,17 @@ class EventsFile {
     EventsFile(const EventsFile&) = delete;
     EventsFile& operator=(const EventsFile&) = delete;
 
-    // Writes the scenes that finished loading and are not written yet, at `frame`: after every
-    // frame with its number, and with 1 for the first scene, loaded before the first frame.
-    void NoteLoadedScenes(uint64_t frame);
+    // After every frame, with its number: the scenes that finished loading in it, then the
+    // frame's lines go to the file. Also with 1 for the first scene, loaded before the first frame.
+    void AfterFrame(uint64_t frame);
 
   private:
     EventsFile(std::string file, std::ofstream out);
 
+    // Writes the scenes that finished loading and are not written yet, at `frame`.
+    void NoteLoadedScenes(uint64_t frame);
+    // Once the file cannot be written: said once, and nothing more is written.
+    void Check();
     // A line of `event`, after the scenes loaded since the last line.
     void Write(const char* event, nlohmann::ordered_json fields);
 
@@ -61,6 +66,7 @@ class EventsFile {
     std::string file_;
     std::ofstream out_;
     bool failed_ = false;
+    bool unflushed_ = false;
     std::vector<int> reportedScenes_;  // hash codes of the loaded scenes already written
 };
 

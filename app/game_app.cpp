@@ -283,7 +283,7 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
         sources.Attach(sources);
     }
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
-    if (files.events != nullptr) files.events->NoteLoadedScenes(1);
+    if (files.events != nullptr) files.events->AfterFrame(1);
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -304,7 +304,7 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
         const auto started = std::chrono::steady_clock::now();
         engine.RunFrame();
         ++frame;
-        if (files.events != nullptr) files.events->NoteLoadedScenes(frame);
+        if (files.events != nullptr) files.events->AfterFrame(frame);
         // After all drawing: the frame's end (dynamic textures age), then it is shown.
         presentation.EndFrame();
         screenshots.AfterFrame(frame);
