@@ -66,7 +66,6 @@ void Listen(Signal& signal, Autoplay* bot, bool subscribe) {
 
 Autoplay::Autoplay(uint32_t seed) : random_(seed ^ 0x6175746f706c6179ull) {
     candidates_.reserve(16);
-    controls_.reserve(8);
     Listen<&Autoplay::OnLevelStarted>(GameSignals::levelStarted, this, true);
     Listen<&Autoplay::OnAnySignal>(GameSignals::ghostsDispatched, this, true);
     Listen<&Autoplay::OnSelected>(GameSignals::selected, this, true);
@@ -275,14 +274,15 @@ void Autoplay::LookForControl(LevelManager* manager, float now) {
     if (now < nextControlLook_) return;
     nextControlLook_ = now + kControlLookEvery;
 
+    // In a level that is done, a scene other than the menu is the way on (the menu is giving up).
+    static const std::string kNoScene;
     const Orvelle::Gloamward::LevelData* list = Orvelle::Gloamward::BackgroundLoader::ToLoad();
-    const std::string menu = list != nullptr ? list->mapScene : std::string();
-    FindLeadingControls(controls_);
+    const std::string& menu = list != nullptr ? list->mapScene : kNoScene;
     const LeadingControl* chosen = nullptr;
-    for (const LeadingControl& control : controls_) {
+    for (const LeadingControl& control : controls_.Find()) {
         const bool wanted = gameEnded_  ? control.lead == Lead::Scene
                             : levelDone ? control.lead == Lead::NextLevel ||
-                                              (control.lead == Lead::Scene && control.scene != menu)
+                                              (control.lead == Lead::Scene && *control.scene != menu)
                             : manager == nullptr ? control.lead == Lead::Play
                                                  : false;
         if (wanted) {

@@ -121,7 +121,7 @@ class Autoplay {
     platform::Ref<Orvelle::Tools::Transition> screen_;          // the screen that announced a phase last
     platform::Ref<Orvelle::Gloamward::LevelManager> counted_;   // the last level counted as done
     std::vector<Orvelle::Gloamward::ObjectGhost*> candidates_;  // valid within one BeforeFrame
-    std::vector<LeadingControl> controls_;
+    LeadingControls controls_;
 
     float thinkUntil_ = 0.0f;
     float deadline_ = 0.0f;

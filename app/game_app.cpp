@@ -326,6 +326,7 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     renderer.reset();
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));
+    if (settings.framesRun != nullptr) *settings.framesRun = frame;
     if (verdict) {
         fmt::print(verdict->finished ? stdout : stderr, "{}\n", verdict->line);
         return verdict->finished ? 0 : 1;

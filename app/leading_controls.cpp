@@ -62,32 +62,6 @@ void CollectCalls(const TriggerSelection& selection, int depth, Calls& calls) {
         CollectCalls(*interaction, selection.triggerSelected, depth, calls);
 }
 
-void AddLeads(const Calls& calls, platform::SceneObject& object, platform::Vector2 point,
-              std::vector<LeadingControl>& found) {
-    for (const platform::EventCall* call : calls) {
-        platform::Object* target = call->target.Get();
-        LeadingControl control;
-        if (dynamic_cast<Orvelle::Gloamward::MenuLaunchGame*>(target) != nullptr &&
-            call->method == "OnClick") {
-            control.lead = Lead::Play;
-        } else if (const auto* load = dynamic_cast<Orvelle::Gloamward::LoadLevel*>(target);
-                   load != nullptr && call->method == "OnClickEvent") {
-            using Action = Orvelle::Gloamward::LoadLevel::Action;
-            if (load->toDo == Action::Reload_Level) continue;
-            control.lead = load->toDo == Action::Game ? Lead::Play : Lead::NextLevel;
-        } else if (const auto* scene = dynamic_cast<Orvelle::Tools::LoadScene*>(target);
-                   scene != nullptr && (call->method == "Load" || call->method == "Play")) {
-            control.lead = Lead::Scene;
-            control.scene = scene->sceneToLoad;
-        } else {
-            continue;
-        }
-        control.object = platform::Ref<platform::SceneObject>(&object);
-        control.point = point;
-        found.push_back(std::move(control));
-    }
-}
-
 }  // namespace
 
 bool ScreenPointOf(const platform::SceneObject& object, platform::Vector2& point) {
@@ -105,37 +79,69 @@ bool ScreenPointOf(const platform::SceneObject& object, platform::Vector2& point
     return true;
 }
 
-void FindLeadingControls(std::vector<LeadingControl>& found) {
-    found.clear();
-    Calls calls;
+LeadingControls::LeadingControls() {
+    found_.reserve(8);
+    buttons_.reserve(16);
+    relays_.reserve(64);
+    calls_.reserve(16);
+}
 
-    std::vector<platform::Button*> buttons;
-    platform::FindObjectsOfType(buttons);
-    for (platform::Button* button : buttons) {
+void LeadingControls::AddLeads(platform::SceneObject& object, platform::Vector2 point) {
+    for (const platform::EventCall* call : calls_) {
+        platform::Object* target = call->target.Get();
+        LeadingControl control;
+        if (dynamic_cast<Orvelle::Gloamward::MenuLaunchGame*>(target) != nullptr &&
+            call->method == "OnClick") {
+            control.lead = Lead::Play;
+        } else if (const auto* load = dynamic_cast<Orvelle::Gloamward::LoadLevel*>(target);
+                   load != nullptr && call->method == "OnClickEvent") {
+            using Action = Orvelle::Gloamward::LoadLevel::Action;
+            if (load->toDo == Action::Reload_Level) continue;
+            control.lead = load->toDo == Action::Game ? Lead::Play : Lead::NextLevel;
+        } else if (const auto* scene = dynamic_cast<Orvelle::Tools::LoadScene*>(target);
+                   scene != nullptr && (call->method == "Load" || call->method == "Play")) {
+            control.lead = Lead::Scene;
+            control.scene = &scene->sceneToLoad;
+        } else {
+            continue;
+        }
+        control.object = platform::Ref<platform::SceneObject>(&object);
+        control.point = point;
+        found_.push_back(control);
+    }
+}
+
+const std::vector<LeadingControl>& LeadingControls::Find() {
+    found_.clear();
+
+    buttons_.clear();
+    platform::FindObjectsOfType(buttons_);
+    for (platform::Button* button : buttons_) {
         if (!button->IsInteractable()) continue;
         const auto* rect = button->GetComponent<platform::AnchoredRect>();
         if (rect == nullptr) continue;
         const platform::PixelRect& r = rect->ScreenRect();
         const platform::Vector2 middle{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         if (r.width <= 0.0f || r.height <= 0.0f || !OnScreen(middle)) continue;
-        calls.clear();
+        calls_.clear();
         for (const platform::EventCall& call : button->onClick.Calls())
-            calls.push_back(&call);
-        AddLeads(calls, button->GetSceneObject(), middle, found);
+            calls_.push_back(&call);
+        AddLeads(button->GetSceneObject(), middle);
     }
 
-    std::vector<Orvelle::Gloamward::OnTouch*> relays;
-    platform::FindObjectsOfType(relays);
-    for (Orvelle::Gloamward::OnTouch* relay : relays) {
+    relays_.clear();
+    platform::FindObjectsOfType(relays_);
+    for (Orvelle::Gloamward::OnTouch* relay : relays_) {
         platform::Vector2 point;
         if (!relay->Enabled() || !ScreenPointOf(relay->GetSceneObject(), point)) continue;
-        calls.clear();
+        calls_.clear();
         for (const TriggerSelection& selection : relay->onPress)
-            CollectCalls(selection, kSelectionDepth, calls);
+            CollectCalls(selection, kSelectionDepth, calls_);
         for (const TriggerSelection& selection : relay->onRelease)
-            CollectCalls(selection, kSelectionDepth, calls);
-        AddLeads(calls, relay->GetSceneObject(), point, found);
+            CollectCalls(selection, kSelectionDepth, calls_);
+        AddLeads(relay->GetSceneObject(), point);
     }
+    return found_;
 }
 
 }  // namespace gloamward::app

@@ -19,20 +19,43 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/vector.h"
 
+namespace Orvelle::Gloamward {
+class OnTouch;
+}  // namespace Orvelle::Gloamward
+
+namespace platform {
+class Button;
+struct EventCall;
+}  // namespace platform
+
 namespace gloamward::app {
 
 enum class Lead { Play, NextLevel, Scene };
 
 struct LeadingControl {
     Lead lead = Lead::Play;
-    std::string scene;  // Lead::Scene: the scene it loads
+    const std::string* scene = nullptr;  // Lead::Scene: the scene it loads (its LoadScene's field)
     platform::Ref<platform::SceneObject> object;
     platform::Vector2 point;  // screen pixels
 };
 
-// Every leading control on screen now, in the order the engine made their components (a control
-// that leads in several ways is listed once for each). `found` is cleared first.
-void FindLeadingControls(std::vector<LeadingControl>& found);
+// Finds them, in buffers it keeps, so that looking again allocates nothing once they have grown.
+class LeadingControls {
+  public:
+    LeadingControls();
+
+    // Every leading control on screen now, in the order the engine made their components (a
+    // control that leads in several ways is listed once for each). Valid until game code runs.
+    const std::vector<LeadingControl>& Find();
+
+  private:
+    void AddLeads(platform::SceneObject& object, platform::Vector2 point);
+
+    std::vector<LeadingControl> found_;
+    std::vector<platform::Button*> buttons_;
+    std::vector<Orvelle::Gloamward::OnTouch*> relays_;
+    std::vector<const platform::EventCall*> calls_;
+};
 
 // Where the main camera shows `object` on screen: the middle of its 2D collider, or its position
 // without one. Nothing when there is no main camera or the point is off screen.
