@@ -328,7 +328,7 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     platform::log::Info(fmt::format("Ran {} frames", frame));
     if (settings.framesRun != nullptr) *settings.framesRun = frame;
     if (verdict) {
-        fmt::print(verdict->finished ? stdout : stderr, "{}\n", verdict->line);
+        if (!settings.quiet) fmt::print(verdict->finished ? stdout : stderr, "{}\n", verdict->line);
         return verdict->finished ? 0 : 1;
     }
     return 0;

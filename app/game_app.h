@@ -11,6 +11,7 @@ namespace gloamward::app {
 struct RunSettings {
     bool draw = true;               // false: no renderer is installed, and nothing is drawn
     uint64_t* framesRun = nullptr;  // when set, receives the number of frames the run took
+    bool quiet = false;             // true: the autoplay bot's last line is not printed
 };
 
 int RunGame(const CommandLine& options, const RunSettings& settings = {});

@@ -57,7 +57,7 @@ void PlayGames(benchmark::State& state, bool draw) {
     uint64_t total = 0;
     for (auto _ : state) {
         const platform::log::Capture quiet;
-        if (RunGame(options, RunSettings{draw, &frames}) != 0) {
+        if (RunGame(options, RunSettings{.draw = draw, .framesRun = &frames, .quiet = true}) != 0) {
             state.SkipWithError("the game did not finish");
             break;
         }
