@@ -31,7 +31,6 @@
 
 #include "autoplay.h"
 #include "events_file.h"
-#include "game/catalogue/level_data.h"
 #include "input_recorder.h"
 #include "input_script.h"
 #include "input_script_player.h"
@@ -55,6 +54,9 @@
 
 namespace gloamward::app {
 namespace {
+
+// The scene a run opens when none is asked for.
+constexpr const char* kMenuScene = "Menu";
 
 std::atomic<bool> g_interrupted{false};
 
@@ -81,22 +83,11 @@ int CheckContent() {
     return 0;
 }
 
-// The game's first scene: the map scene (the menu) of the first level list in resources/Levels
-// that names one that exists; empty when none does.
-std::string MapScene() {
-    for (const Orvelle::Gloamward::LevelData* list :
-         platform::Resources::LoadAll<Orvelle::Gloamward::LevelData>("Levels")) {
-        if (!list->mapScene.empty() && platform::SceneLoading::SceneExists(list->mapScene))
-            return list->mapScene;
-    }
-    return {};
-}
-
-// The scene the run starts in: `--scene` (known to exist), else the game's first scene, else the
-// first authored one. Answers 0, or 1 after one line on stderr when the scene's file is bad (the
-// log says why).
+// The scene the run starts in: `--scene` (known to exist), the menu, or else the first authored
+// one. Answers 0, or 1 after one line on stderr when the scene's file is bad (the log says why).
 int LoadFirstScene(const CommandLine& options) {
-    std::string name = options.scene.empty() ? MapScene() : options.scene;
+    std::string name = options.scene;
+    if (name.empty() && platform::SceneLoading::SceneExists(kMenuScene)) name = kMenuScene;
     if (name.empty()) {
         const std::vector<std::string> scenes = platform::SceneLoading::SceneNames();
         if (scenes.empty()) {

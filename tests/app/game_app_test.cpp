@@ -55,14 +55,14 @@ TEST_F(GameApp, OpensANamedSceneAndRefusesAnUnknownOne) {
 TEST_F(GameApp, ABrokenFirstSceneStopsTheRunWithALineNamingIt) {
     const fs::path content = CopyOfContent();
     {
-        std::ofstream(content / "scenes" / "Bedroom.scene")
+        std::ofstream(content / "scenes" / "Menu.scene")
             << R"({"roots": [{"name": "X", "components": [{"type": "Nope.Thing"}]}]})";
     }
     const ProcessOutput run =
         RunGloamward({"--headless", "--frames", "5", "--content", content.string(), "--data-dir", DataDir()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("unknown component type 'Nope.Thing'"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("gloamward: scene 'Bedroom' could not be loaded"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("gloamward: scene 'Menu' could not be loaded"), std::string::npos) << run.err;
 }
 
 // The preferences are opened on the data folder at start-up: a corrupt file is found and kept

@@ -380,9 +380,14 @@ class LevelSoundTest : public LevelTest {
         LevelTest::SetUp();
         platform::AudioSystem::Get().UseDevice(false);  // silent: sources keep their timing
         const std::filesystem::path shipped = std::filesystem::path(GLOAMWARD_CONTENT_DIR) / "resources";
-        for (const char* path : {"Audio/Chime.ogg", "Audio/Pop.ogg", "Audio/Whoosh.ogg", "Audio/Mixer.asset",
-                                 "AudioPool.prefab", "AudioPools/Effects.prefab", "AudioPools/Music.prefab",
-                                 "Banks/SoundClips.asset", "Banks/SoundSources.asset"}) {
+        std::vector<std::string> paths = {"AudioPool.prefab", "AudioPools/Effects.prefab",
+                                          "AudioPools/Music.prefab", "Banks/SoundClips.asset",
+                                          "Banks/SoundSources.asset"};
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(shipped / "Audio"))  // the bank's clips
+            if (entry.is_regular_file())
+                paths.push_back(std::filesystem::relative(entry.path(), shipped).generic_string());
+        for (const std::string& path : paths) {
             std::ifstream file(shipped / path, std::ios::binary);
             WriteResource(path, std::string(std::istreambuf_iterator<char>(file), {}));
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/engine.h"
 #include "platform/core/instance_list.h"
@@ -75,6 +76,8 @@ void Renderer::DrawCamera(const Camera& camera) {
         bool drawn = false;
         if (drawable->DrawnAs() == Drawable::Kind::Mesh) {
             drawn = ProjectMesh(camera, i, item);
+        } else if (drawable->DrawnAs() == Drawable::Kind::Quads) {
+            drawn = ProjectQuads(camera, *drawable, item);
         } else {
             auto& sprite = static_cast<SpriteRenderer&>(*drawable);
             drawn = sprite.sprite.Get() != nullptr && Project(camera, sprite, item);
@@ -225,6 +228,58 @@ bool Renderer::ProjectMesh(const Camera& camera, size_t listIndex, Item& item) {
     item.texture = placeholder          ? target_.TextureFor(noPicture_)
                    : texture != nullptr ? target_.TextureFor(*texture)
                                         : TextureHandle{};
+    return true;
+}
+
+bool Renderer::ProjectQuads(const Camera& camera, Drawable& drawable, Item& item) {
+    const Sprite* sprite = drawable.QuadSprite();
+    if (sprite == nullptr) return false;
+    const std::span<const WorldQuad> quads = drawable.WorldQuads();
+    const uint32_t first = static_cast<uint32_t>(meshVertices_.size());
+    const uint32_t firstIndex = static_cast<uint32_t>(meshIndices_.size());
+    // Corners counter-clockwise from the bottom left; the image's rows run from its top.
+    constexpr float kCornerX[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
+    constexpr float kCornerY[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    constexpr float kV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+    for (const WorldQuad& quad : quads) {
+        const float cosine = std::cos(quad.rotation * kRadiansPerDegree);
+        const float sine = std::sin(quad.rotation * kRadiansPerDegree);
+        const uint8_t r = Color::Byte(quad.color.r);
+        const uint8_t g = Color::Byte(quad.color.g);
+        const uint8_t b = Color::Byte(quad.color.b);
+        const uint8_t a = Color::Byte(quad.color.a);
+        const size_t start = meshVertices_.size();
+        bool inside = true;
+        for (int i = 0; i < 4; ++i) {
+            const float x = kCornerX[i] * quad.width;
+            const float y = kCornerY[i] * quad.height;
+            const Vector3 corner{quad.center.x + x * cosine - y * sine, quad.center.y + x * sine + y * cosine,
+                                 quad.center.z};
+            const Vector3 screen = camera.WorldToScreenPoint(corner);
+            if (screen.z < camera.nearClipPlane || screen.z > camera.farClipPlane) {
+                inside = false;
+                break;
+            }
+            meshVertices_.push_back(Vertex2D{screen.x, screen.y, r, g, b, a, kU[i], kV[i]});
+        }
+        if (!inside) {
+            meshVertices_.resize(start);
+            continue;
+        }
+        const int base = static_cast<int>(start - first);
+        for (const int corner : {0, 1, 2, 0, 2, 3})
+            meshIndices_.push_back(base + corner);
+    }
+    if (meshVertices_.size() == first) return false;
+    item.mesh = true;
+    item.firstVertex = first;
+    item.vertexCount = static_cast<uint32_t>(meshVertices_.size()) - first;
+    item.firstIndex = firstIndex;
+    item.indexCount = static_cast<uint32_t>(meshIndices_.size()) - firstIndex;
+    item.key.depth = camera.WorldToScreenPoint(drawable.GetTransform().Position()).z;
+    item.texture = target_.TextureFor(*sprite);
     return true;
 }
 

@@ -15,6 +15,9 @@
 // The screen size of cameras follows the target. Later passes of the drawing step (the UI) draw
 // over the world into the same target.
 //
+// A drawable of many quads (a particle system) is drawn as one triangle list of its image, each
+// quad left out on its own when a corner of it falls outside the camera's depth range.
+//
 // Its buffers keep their capacity, so a frame that draws no more than an earlier one allocates
 // nothing.
 
@@ -29,6 +32,7 @@
 namespace platform {
 
 class Camera;
+class Drawable;
 class SpriteRenderer;
 
 class Renderer final : public FrameService {
@@ -68,6 +72,9 @@ class Renderer final : public FrameService {
     // The mesh's triangles as the camera sees them, appended to the mesh buffers; false when it is
     // not drawn. `listIndex` is the renderer's place in the list of drawables.
     bool ProjectMesh(const Camera& camera, size_t listIndex, Item& item);
+    // The drawable's quads as the camera sees them, appended to the mesh buffers as triangles;
+    // false when none is drawn.
+    bool ProjectQuads(const Camera& camera, Drawable& drawable, Item& item);
     void Flush(TextureHandle texture);
     void DrawUpright(const Item& item);
 

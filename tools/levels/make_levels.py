@@ -1,0 +1,697 @@
+#!/usr/bin/python3
+"""Writes the game's authored content from the tables below, so that every level scene, ghost
+template and motion stays built the same way:
+
+  resources/Catalogues/GhostsData.asset, TriggerData.asset   the ghost kinds and the trigger ids
+  resources/Ghosts/<Kind>.prefab                             one template per ghost kind
+  resources/Motion/*.asset                                   state machines and their clips
+  resources/Levels/LevelData.asset                           the level list
+  scenes/<Level scenes>.scene, Menu.scene, Closing.scene
+
+Run from anywhere: /usr/bin/python3 tools/levels/make_levels.py
+The output is committed; edit the tables here and run again rather than editing the files.
+
+World units: every scene's camera shows 19.2 x 10.8 units (orthographic size 5.4), so the 1920 x
+1080 art drawn at 100 pixels a unit fills the view.
+"""
+
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+RES = os.path.join(CONTENT, "resources")
+SCENES = os.path.join(CONTENT, "scenes")
+
+PPU = 100  # pixels per world unit of the places and hiding places
+VIEW_HALF_HEIGHT = 5.4
+
+# Trigger ids: the moments the content fires (kept stable; names are for people).
+TRIGGERS = [
+    ("Appear", "a17962f3-34c2-4649-825d-bf6a2acd8618"),
+    ("Win", "8e218335-a65c-4000-8057-f523fd15e228"),
+    ("Fail", "fe454f1d-7e88-4420-8106-78bb0763d450"),
+    ("Hide", "5a79e9a5-fc09-4cfd-8922-4f8635bf6fdd"),
+    ("Tap", "0b1937bb-e748-431d-bab2-b187da6bc50c"),
+    ("Found", "f8832950-e811-4180-b264-954ac2459855"),
+    ("LanternGo", "b9bd09df-bae9-4f4f-b84c-198a0d96deec"),
+    ("LanternSwing", "9d2a680b-6b29-4006-a044-e977dff71b8e"),
+    ("LevelDone", "562884d5-1cb8-4ffc-b1a5-454ec34638f3"),
+    ("Leave", "9e0d5cc6-2e20-4b76-b897-e6b0819c65d7"),
+    ("MenuShow", "7409ef55-a21c-40cb-b8f5-70a8d876e7d1"),
+]
+T = {name: uid for name, uid in TRIGGERS}
+
+# Ghost kinds: (name, id). The first three ids predate the others and stay as they were.
+GHOSTS = [
+    ("Blob", "74efc8dc-6938-438d-a603-624e5d7e9fda"),
+    ("Sheet", "1466c85b-90bf-4bda-9150-b40fd6e22519"),
+    ("Star", "5e59e5dc-0c2f-48f9-b250-6877ed92558e"),
+    ("Cat", "ad26ef96-e895-4379-93e0-1695799ea13a"),
+    ("Hat", "871cda90-8900-4ea2-ba17-eac267c9c27f"),
+    ("Tail", "b9552263-b41d-4a49-af1d-68167d81e0f9"),
+    ("Box", "55a6227e-c2dc-49db-bed3-a3b0ba61d5a7"),
+    ("Horns", "0b4d57c7-5188-4a3f-9a21-e1bd21f08611"),
+    ("Cloud", "2ed4a528-3164-42f8-972b-08bcc4e87946"),
+    ("Drop", "7487cfd7-60a2-4532-adec-98dc8ffd9579"),
+]
+G = {name: uid for name, uid in GHOSTS}
+
+# Hiding-place pictures per place: name -> (width, height) in pixels.
+PICTURES = {
+    "Bedroom": {"Wardrobe": (320, 360), "ToyBox": (300, 280), "Curtain": (280, 340)},
+    "Kitchen": {"Cupboard": (260, 290), "Pot": (280, 260), "Drawer": (280, 240)},
+    "Garden": {"Bush": (320, 260), "FlowerPot": (280, 280), "Basket": (300, 250)},
+    "Attic": {"Trunk": (300, 270), "Box": (280, 280), "Clock": (220, 380)},
+}
+
+# The level list. Each scene: its place, its layout (rows of hiding-place x positions with the row's
+# y) and scale, the pictures in order, and hiding places that must hold a given kind.
+LEVELS = [
+    {   # 4 hiding places; only two kinds, so a specified kind is always made
+        "ghosts": ["Blob", "Sheet"],
+        "scenes": [
+            {"name": "Bedroom", "place": "Bedroom", "scale": 1.0, "rows": [(-2.0, [-6.0, -2.0, 2.0, 6.0])],
+             "pictures": ["Wardrobe", "ToyBox", "Curtain", "ToyBox"], "specified": {0: "Sheet"}},
+            {"name": "Garden", "place": "Garden", "scale": 1.0, "rows": [(-2.4, [-6.2, -2.1, 2.1, 6.2])],
+             "pictures": ["Bush", "FlowerPot", "Basket", "Bush"]},
+        ],
+    },
+    {   # 6
+        "ghosts": ["Blob", "Sheet", "Star", "Cat", "Hat"],
+        "scenes": [
+            {"name": "Kitchen", "place": "Kitchen", "scale": 0.9, "rows": [(1.2, [-5.6, 0.0, 5.6]), (-2.8, [-5.6, 0.0, 5.6])],
+             "pictures": ["Cupboard", "Pot", "Cupboard", "Drawer", "Pot", "Drawer"]},
+            {"name": "Attic", "place": "Attic", "scale": 0.9, "rows": [(1.0, [-5.4, 0.2, 5.6]), (-2.9, [-5.8, -0.2, 5.4])],
+             "pictures": ["Trunk", "Clock", "Box", "Box", "Trunk", "Clock"]},
+        ],
+    },
+    {   # 8
+        "ghosts": [],
+        "scenes": [
+            {"name": "Bedroom2", "place": "Bedroom", "scale": 0.8,
+             "rows": [(1.2, [-6.6, -2.2, 2.2, 6.6]), (-2.8, [-6.6, -2.2, 2.2, 6.6])],
+             "pictures": ["Curtain", "Wardrobe", "Wardrobe", "Curtain", "ToyBox", "ToyBox", "ToyBox", "ToyBox"]},
+            {"name": "Garden2", "place": "Garden", "scale": 0.8,
+             "rows": [(1.0, [-6.6, -2.2, 2.2, 6.6]), (-2.9, [-6.6, -2.2, 2.2, 6.6])],
+             "pictures": ["FlowerPot", "Bush", "Basket", "FlowerPot", "Bush", "Basket", "Bush", "Basket"]},
+        ],
+    },
+    {   # 12
+        "ghosts": [],
+        "scenes": [
+            {"name": "Kitchen2", "place": "Kitchen", "scale": 0.66,
+             "rows": [(2.2, [-6.9, -2.3, 2.3, 6.9]), (-0.6, [-6.9, -2.3, 2.3, 6.9]), (-3.4, [-6.9, -2.3, 2.3, 6.9])],
+             "pictures": ["Cupboard", "Cupboard", "Cupboard", "Cupboard", "Pot", "Drawer", "Drawer", "Pot",
+                          "Drawer", "Pot", "Pot", "Drawer"]},
+            {"name": "Attic2", "place": "Attic", "scale": 0.66,
+             "rows": [(2.2, [-6.9, -2.3, 2.3, 6.9]), (-0.6, [-6.9, -2.3, 2.3, 6.9]), (-3.4, [-6.9, -2.3, 2.3, 6.9])],
+             "pictures": ["Clock", "Trunk", "Trunk", "Clock", "Box", "Box", "Box", "Box",
+                          "Trunk", "Clock", "Clock", "Trunk"]},
+        ],
+    },
+]
+
+CLOSING_SCENE = "Closing"
+MENU_SCENE = "Menu"
+
+# Drawing order (sortingOrder within the default layer; the transition screen is far above).
+ORDER_BACKGROUND = 0
+ORDER_PLACE = 10
+ORDER_GHOST = 20
+ORDER_SPARKLE = 25
+ORDER_LANTERN = 30
+ORDER_BUTTON = 40
+
+# Motion, in seconds.
+APPEAR_SECONDS = 0.4
+WIN_SECONDS = 0.8
+FAIL_SECONDS = 0.6
+LANTERN_SPEED = 6.0  # units a second: a crossing takes about three seconds
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+
+
+class Ids:
+    """Local ids of one file."""
+
+    def __init__(self):
+        self.next = 1
+
+    def __call__(self):
+        value = self.next
+        self.next += 1
+        return value
+
+
+def r(value):
+    return round(value, 4)
+
+
+def obj(ids, name, position=None, scale=None, euler=None, components=(), children=(), active=True, oid=None):
+    node = {"id": oid if oid is not None else ids(), "name": name}
+    if not active:
+        node["active"] = False
+    transform = {}
+    if position is not None:
+        transform["position"] = [r(v) for v in position]
+    if euler is not None:
+        transform["euler"] = [r(v) for v in euler]
+    if scale is not None:
+        transform["scale"] = [r(v) for v in scale]
+    if transform:
+        node["transform"] = transform
+    if components:
+        node["components"] = list(components)
+    if children:
+        node["children"] = list(children)
+    return node
+
+
+def comp(ids, type_name, fields=None, cid=None):
+    c = {"id": cid if cid is not None else ids(), "type": type_name}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def sprite(ids, picture, ppu, order, pivot=None, color=None):
+    fields = {"sprite": picture, "pixelsPerUnit": ppu, "sortingOrder": order}
+    if pivot is not None:
+        fields["pivot"] = pivot
+    if color is not None:
+        fields["color"] = color
+    return comp(ids, "SpriteRenderer", fields)
+
+
+def select(target, *trigger_names, condition=None, seconds=None):
+    s = {"from": target, "triggerSelected": [T[n] for n in trigger_names]}
+    if condition is not None:
+        s["typeCondition"] = condition
+    if seconds is not None:
+        s["min"] = seconds
+    return s
+
+
+def entry(trigger_name, events=(), triggers=()):
+    e = {"idTriggerType": T[trigger_name]}
+    if triggers:
+        e["triggers"] = list(triggers)
+    if events:
+        e["events"] = list(events)
+    return e
+
+
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def anim(item, trigger):
+    return {"item": item, "trigger": trigger}
+
+
+# ---------------------------------------------------------------------------------------------
+# Motion: clips and state machines
+
+
+def curve(path, type_name, field, keys):
+    return {"path": path, "type": type_name, "field": field,
+            "curve": {"keys": [{"time": r(t), "value": r(v)} for t, v in keys]}}
+
+
+def clip(length, loop, curves, events=()):
+    fields = {"length": length, "loop": loop, "curves": curves}
+    if events:
+        fields["events"] = list(events)
+    return {"type": "AnimationClip", "fields": fields}
+
+
+def pose_curves(keys_by_channel):
+    """Body and sparkle channels of a ghost clip; every clip writes all of them, so each state
+    holds a whole pose whatever came before."""
+    channels = [
+        ("Body", "localScale.x"), ("Body", "localScale.y"), ("Body", "localPosition.y"),
+        ("Body", "localEulerAngles.z"), ("Sparkles", "localScale.x"), ("Sparkles", "localScale.y"),
+    ]
+    return [curve(path, "Transform", field, keys_by_channel[(path, field)]) for path, field in channels]
+
+
+def ghost_motion():
+    still = lambda v, length=1.0: [(0, v), (length, v)]
+    hidden = pose_curves({
+        ("Body", "localScale.x"): still(0), ("Body", "localScale.y"): still(0),
+        ("Body", "localPosition.y"): still(0), ("Body", "localEulerAngles.z"): still(0),
+        ("Sparkles", "localScale.x"): still(0), ("Sparkles", "localScale.y"): still(0)})
+    a = APPEAR_SECONDS
+    appear = pose_curves({  # squash and stretch out of the hollow
+        ("Body", "localScale.x"): [(0, 0.2), (a * 0.35, 1.25), (a * 0.65, 0.88), (a, 1.0)],
+        ("Body", "localScale.y"): [(0, 0.2), (a * 0.35, 0.72), (a * 0.65, 1.18), (a, 1.0)],
+        ("Body", "localPosition.y"): [(0, -0.3), (a * 0.5, 0.25), (a, 0)],
+        ("Body", "localEulerAngles.z"): still(0, a),
+        ("Sparkles", "localScale.x"): still(0, a), ("Sparkles", "localScale.y"): still(0, a)})
+    shown = pose_curves({  # a gentle breath while waiting
+        ("Body", "localScale.x"): [(0, 1.0), (0.6, 1.03), (1.2, 1.0)],
+        ("Body", "localScale.y"): [(0, 1.0), (0.6, 0.97), (1.2, 1.0)],
+        ("Body", "localPosition.y"): [(0, 0), (0.6, 0.06), (1.2, 0)],
+        ("Body", "localEulerAngles.z"): still(0, 1.2),
+        ("Sparkles", "localScale.x"): still(0, 1.2), ("Sparkles", "localScale.y"): still(0, 1.2)})
+    w = WIN_SECONDS
+    win = pose_curves({  # spin, grow and float up with sparkles
+        ("Body", "localScale.x"): [(0, 1.0), (w * 0.5, 1.35), (w, 1.1)],
+        ("Body", "localScale.y"): [(0, 1.0), (w * 0.5, 1.35), (w, 1.1)],
+        ("Body", "localPosition.y"): [(0, 0), (w * 0.5, 0.9), (w, 0.45)],
+        ("Body", "localEulerAngles.z"): [(0, 0), (w * 0.75, 360), (w, 360)],
+        ("Sparkles", "localScale.x"): [(0, 0), (w * 0.4, 1.2), (w, 0.9)],
+        ("Sparkles", "localScale.y"): [(0, 0), (w * 0.4, 1.2), (w, 0.9)]})
+    found = pose_curves({  # floats above its hiding place, found for good
+        ("Body", "localScale.x"): still(1.1, 1.6), ("Body", "localScale.y"): still(1.1, 1.6),
+        ("Body", "localPosition.y"): [(0, 0.45), (0.8, 0.6), (1.6, 0.45)],
+        ("Body", "localEulerAngles.z"): [(0, 360), (0.8, 366), (1.6, 360)],
+        ("Sparkles", "localScale.x"): [(0, 0.9), (0.8, 0.7), (1.6, 0.9)],
+        ("Sparkles", "localScale.y"): [(0, 0.9), (0.8, 0.7), (1.6, 0.9)]})
+    f = FAIL_SECONDS
+    fail = pose_curves({  # a shrug, then slide back into hiding
+        ("Body", "localScale.x"): [(0, 1.0), (f * 0.25, 1.12), (f * 0.5, 1.0), (f, 0.3)],
+        ("Body", "localScale.y"): [(0, 1.0), (f * 0.25, 0.9), (f * 0.5, 1.0), (f, 0.0)],
+        ("Body", "localPosition.y"): [(0, 0), (f * 0.5, 0.05), (f, -0.6)],
+        ("Body", "localEulerAngles.z"): [(0, 0), (f * 0.17, -12), (f * 0.34, 12), (f * 0.5, 0), (f, 0)],
+        ("Sparkles", "localScale.x"): still(0, f), ("Sparkles", "localScale.y"): still(0, f)})
+    with_end = lambda seconds: [{"time": seconds, "functionName": "OnAnimationEnd"}]
+    clips = {
+        "Ghost/Hidden": clip(1.0, True, hidden),
+        "Ghost/Appear": clip(a, False, appear, with_end(a)),
+        "Ghost/Shown": clip(1.2, True, shown),
+        "Ghost/Win": clip(w, False, win, with_end(w)),
+        "Ghost/Found": clip(1.6, True, found),
+        "Ghost/Fail": clip(f, False, fail, with_end(f)),
+    }
+    on = lambda param: [{"mode": "If", "parameter": param}]
+    done = lambda dest: {"destination": dest, "hasExitTime": True, "exitTime": 1}
+    controller = {"type": "AnimationController", "fields": {
+        "parameters": [{"name": "Appear", "type": 9}, {"name": "Win", "type": 9}, {"name": "Fail", "type": 9}],
+        "layers": [{"name": "Base", "defaultState": "Hidden", "states": [
+            {"name": "Hidden", "motion": "Motion/Ghost/Hidden",
+             "transitions": [{"destination": "Appear", "conditions": on("Appear")}]},
+            {"name": "Appear", "motion": "Motion/Ghost/Appear", "transitions": [done("Shown")]},
+            {"name": "Shown", "motion": "Motion/Ghost/Shown",
+             "transitions": [{"destination": "Win", "conditions": on("Win")},
+                             {"destination": "Fail", "conditions": on("Fail")}]},
+            {"name": "Win", "motion": "Motion/Ghost/Win", "transitions": [done("Found")]},
+            {"name": "Found", "motion": "Motion/Ghost/Found"},
+            {"name": "Fail", "motion": "Motion/Ghost/Fail", "transitions": [done("Hidden")]},
+        ]}]}}
+    return clips, controller
+
+
+def place_motion():
+    wobble = clip(0.36, False, [curve("Art", "Transform", "localEulerAngles.z",
+                                      [(0, 0), (0.08, -7), (0.18, 6), (0.28, -3), (0.36, 0)])])
+    controller = {"type": "AnimationController", "fields": {
+        "parameters": [{"name": "Wobble", "type": 9}],
+        "layers": [{"name": "Base", "defaultState": "Still", "states": [
+            {"name": "Still", "length": 1, "loop": True,
+             "transitions": [{"destination": "Wobble", "conditions": [{"mode": "If", "parameter": "Wobble"}]}]},
+            {"name": "Wobble", "motion": "Motion/Place/Wobble",
+             "transitions": [{"destination": "Still", "hasExitTime": True, "exitTime": 1},
+                             {"destination": "Wobble", "conditions": [{"mode": "If", "parameter": "Wobble"}]}]},
+        ]}]}}
+    return {"Place/Wobble": wobble}, controller
+
+
+def loop_controller(state, motion):
+    return {"type": "AnimationController", "fields": {"layers": [
+        {"name": "Base", "defaultState": state, "states": [{"name": state, "motion": motion}]}]}}
+
+
+def small_motions():
+    clips = {
+        # the next-level button breathes so that it is seen
+        "Pulse/Pulse": clip(1.0, True, [
+            curve("", "Transform", "localScale.x", [(0, 1), (0.5, 1.1), (1, 1)]),
+            curve("", "Transform", "localScale.y", [(0, 1), (0.5, 1.1), (1, 1)])]),
+        # the menu's button breathes (canvas units)
+        "Breathe/Breathe": clip(1.2, True, [
+            curve("", "AnchoredRect", "sizeDelta.x", [(0, 380), (0.6, 410), (1.2, 380)]),
+            curve("", "AnchoredRect", "sizeDelta.y", [(0, 380), (0.6, 410), (1.2, 380)])]),
+        # stars of the closing scene
+        "Twinkle/Twinkle": clip(1.4, True, [
+            curve("", "Transform", "localScale.x", [(0, 0.6), (0.7, 1.15), (1.4, 0.6)]),
+            curve("", "Transform", "localScale.y", [(0, 0.6), (0.7, 1.15), (1.4, 0.6)]),
+            curve("", "Transform", "localEulerAngles.z", [(0, 0), (1.4, 72)])]),
+        # ghosts of the closing scene hop and sway
+        "Dance/Dance": clip(1.2, True, [
+            curve("Body", "Transform", "localPosition.y", [(0, 0), (0.3, 0.7), (0.6, 0), (0.9, 0.35), (1.2, 0)]),
+            curve("Body", "Transform", "localScale.y", [(0, 0.9), (0.15, 1.1), (0.6, 0.9), (0.75, 1.05), (1.2, 0.9)]),
+            curve("Body", "Transform", "localEulerAngles.z", [(0, -8), (0.6, 8), (1.2, -8)])]),
+        # the menu's title floats (canvas units, y down)
+        "Float/Float": clip(3.0, True, [
+            curve("", "AnchoredRect", "anchoredPosition.y", [(0, 0), (1.5, 14), (3.0, 0)])]),
+    }
+    controllers = {
+        "Pulse": loop_controller("Pulse", "Motion/Pulse/Pulse"),
+        "Twinkle": loop_controller("Twinkle", "Motion/Twinkle/Twinkle"),
+        "Dance": loop_controller("Dance", "Motion/Dance/Dance"),
+        "Float": loop_controller("Float", "Motion/Float/Float"),
+        "Breathe": loop_controller("Breathe", "Motion/Breathe/Breathe"),
+    }
+    return clips, controllers
+
+
+# ---------------------------------------------------------------------------------------------
+# Ghost templates
+
+
+GHOST_PPU = 150  # a ghost stands about 1.7 units tall: it fills a hollow and peeks out of it
+
+
+def ghost_template(kind):
+    ids = Ids()
+    root_id, ghost_id, inter_id, machine_id = ids(), ids(), ids(), ids()
+    sparkles = [obj(ids, "Sparkle", position=(x, y, 0), scale=(s, s, 1),
+                    components=[sprite(ids, "Art/Effects/Sparkle", 128, ORDER_SPARKLE)])
+                for x, y, s in ((-0.85, 0.5, 0.7), (0.9, 0.9, 0.55), (0.1, 1.6, 0.45))]
+    body = obj(ids, "Body", children=[
+        obj(ids, "Picture", position=(0, 0.85, 0),
+            components=[sprite(ids, "Art/Ghosts/" + kind, GHOST_PPU, ORDER_GHOST)])])
+    root = obj(ids, kind, oid=root_id, components=[
+        comp(ids, "Orvelle.Gloamward.Ghost", {
+            "onTouch": [select(inter_id, "Appear")],
+            "onWin": [select(inter_id, "Win")],
+            "onFail": [select(inter_id, "Fail")]}, cid=ghost_id),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
+            entry("Appear", triggers=[anim(root_id, "Appear")]),
+            entry("Win", triggers=[anim(root_id, "Win")]),
+            entry("Fail", triggers=[anim(root_id, "Fail")])]}, cid=inter_id),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Ghost"}, cid=machine_id),
+    ], children=[body, obj(ids, "Sparkles", scale=(0, 0, 1), children=sparkles)])
+    return {"root": root}
+
+
+# ---------------------------------------------------------------------------------------------
+# Scenes
+
+
+def camera(ids):
+    return obj(ids, "Main Camera", position=(0, 0, -10), components=[comp(ids, "Camera", {
+        "projection": 1, "orthographicSize": VIEW_HALF_HEIGHT,
+        "backgroundColor": {"r": 0.1, "g": 0.08, "b": 0.2, "a": 1}})])
+
+
+def input_manager(ids):
+    return obj(ids, "Input", components=[comp(ids, "Orvelle.Tools.TouchEventManager")])
+
+
+def transition(ids):
+    # Found in place when a run starts here; a second copy removes itself.
+    return {"id": ids(), "template": "Transition"}
+
+
+def background(ids, picture):
+    return obj(ids, "Background", position=(0, 0, 5),
+               components=[sprite(ids, picture, PPU, ORDER_BACKGROUND)])
+
+
+def touch_button(ids, name, picture, ppu, position, events, radius, active=True, extra=(), motion=None):
+    """A picture in the world that the finger presses: its relay fires its own interaction,
+    whose events do the work."""
+    oid, inter = ids(), ids()
+    components = [sprite(ids, picture, ppu, ORDER_BUTTON),
+                  comp(ids, "CircleCollider2D", {"radius": radius}),
+                  comp(ids, "Orvelle.Gloamward.TriggerInteraction",
+                       {"interactions": [entry("Tap", events=events(oid))]}, cid=inter),
+                  comp(ids, "Orvelle.Gloamward.OnTouch", {"onPress": [select(inter, "Tap")]})]
+    if motion:
+        components.append(comp(ids, "AnimationStateMachine", {"controller": motion}))
+    components.extend(extra)
+    return obj(ids, name, position=position, components=components, active=active, oid=oid)
+
+
+def back_to_menu(ids):
+    """The small back button at the top left, and the back key, both to the menu."""
+    loader = ids()
+    button = touch_button(
+        ids, "Back", "Art/Menu/Back", PPU, (-8.6, 4.4, -1), lambda me: [call(loader, "Load")], radius=0.9,
+        extra=[comp(ids, "Orvelle.Tools.LoadScene", {"sceneToLoad": MENU_SCENE, "useTransition": True},
+                    cid=loader)])
+    keys = obj(ids, "Back Key", components=[
+        comp(ids, "Orvelle.Gloamward.HomeButton", {"onPressBack": [call(loader, "Load")]})])
+    return [button, keys]
+
+
+def hiding_place(ids, place, picture, position, scale, specified):
+    width, height = PICTURES[place][picture]
+    w, h = width / PPU, height / PPU
+    oid, ghost_id, inter_id = ids(), ids(), ids()
+    closed_id, open_id, sparkle_id, burst_id = ids(), ids(), ids(), ids()
+    art = f"Art/HidingPlaces/{place}/{picture}"
+    place_fields = {
+        # the ghost stands in the hollow, its feet a little below the picture's middle
+        "hotspot": [0, r(-0.22 * h * scale), -0.5],
+        "onWin": [select(inter_id, "Found")],
+        "onFail": [select(inter_id, "Hide")],
+    }
+    if specified:
+        place_fields["specifyGhost"] = True
+        place_fields["idGhost"] = G[specified]
+    children = [
+        obj(ids, "Art", children=[
+            obj(ids, "Closed", oid=closed_id, components=[sprite(ids, art + "-closed", PPU, ORDER_PLACE)]),
+            obj(ids, "Open", oid=open_id, active=False,
+                components=[sprite(ids, art + "-open", PPU, ORDER_PLACE)])]),
+        obj(ids, "Found", oid=sparkle_id, active=False, position=(w * 0.38, h * 0.4, -0.6),
+            components=[sprite(ids, "Art/Effects/Star", 160, ORDER_SPARKLE),
+                        comp(ids, "AnimationStateMachine", {"controller": "Motion/Twinkle"})]),
+    ]
+    components = [
+        # a little larger than the drawing, so that a small finger near the edge still counts
+        comp(ids, "BoxCollider2D", {"size": [r(w * 1.1), r(h * 1.1)]}),
+        comp(ids, "Orvelle.Gloamward.ObjectGhost", place_fields, cid=ghost_id),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
+            entry("Tap", triggers=[anim(oid, "Wobble")], events=[
+                call(ghost_id, "TriggerGhost"), call(open_id, "SetActive", True), call(closed_id, "SetActive", False)]),
+            entry("Hide", events=[call(open_id, "SetActive", False), call(closed_id, "SetActive", True)]),
+            entry("Found", events=[call(sparkle_id, "SetActive", True), call(burst_id, "Play")]),
+        ]}, cid=inter_id),
+        # a burst of stars from the pooled effects when the pair is found
+        comp(ids, "Orvelle.Tools.FxController", {"playMode": 2, "resources": [
+            {"particles": "Effects/StarBurst", "offset": [0, r(0.2 * h * scale), -1]}]}, cid=burst_id),
+        comp(ids, "Orvelle.Gloamward.OnTouch", {"onPress": [select(inter_id, "Tap")]}),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Place"}),
+    ]
+    return obj(ids, picture, position=(position[0], position[1], 0), scale=(scale, scale, 1),
+               components=components, children=children, oid=oid)
+
+
+def lantern(ids, line_start):
+    """A little ghost with a lantern that crosses the sky along the track, once per step."""
+    line_id, body_id, follower_id = ids(), ids(), ids()
+    y = line_start[1]
+    nodes = [
+        {"position": [-7.2, y, 0], "tangentRight": [-4.0, y + 0.9, 0]},
+        {"position": [0.0, y - 0.2, 0], "tangentLeft": [-3.2, y - 1.1, 0], "tangentRight": [3.2, y + 0.7, 0]},
+        {"position": [8.4, y, 0], "tangentLeft": [4.6, y - 0.9, 0]},
+    ]
+    track = obj(ids, "Track", components=[comp(ids, "Orvelle.Utils.Line", {
+        "nodes": nodes, "breakPrecision": 25, "addToGlobalLine": False}, cid=line_id)])
+    walker = obj(ids, "Lantern", position=(-7.2, y, -0.8), components=[
+        comp(ids, "Orvelle.Utils.LineFollower", {
+            "speed": LANTERN_SPEED, "selfOrientation": True, "rendererToReverse": body_id,
+            "useGlobalLine": False, "line": line_id}, cid=follower_id),
+    ], children=[obj(ids, "Body", oid=body_id, children=[
+        obj(ids, "Ghost", components=[sprite(ids, "Art/Ghosts/Hat", 300, ORDER_LANTERN)]),
+        obj(ids, "Light", position=(0.45, -0.3, -0.1), components=[
+            sprite(ids, "Art/Effects/Sparkle", 180, ORDER_LANTERN + 1),
+            comp(ids, "AnimationStateMachine", {"controller": "Motion/Twinkle"})]),
+    ])])
+    return [track, walker], follower_id
+
+
+def level_scene(scene, last):
+    ids = Ids()
+    place = scene["place"]
+    positions = [(x, y) for y, xs in scene["rows"] for x in xs]
+    pictures = scene["pictures"]
+    assert len(positions) == len(pictures), scene["name"]
+    count = len(positions)
+    assert count % 2 == 0 and 4 <= count <= 12, scene["name"]
+    specified = scene.get("specified", {})
+
+    places = [hiding_place(ids, place, pictures[i], positions[i], scene["scale"], specified.get(i))
+              for i in range(count)]
+    room = obj(ids, "Room", children=[background(ids, f"Art/Places/{place}"),
+                                      obj(ids, "HidingPlaces", children=places)])
+    track_objects, follower = lantern(ids, (-7.2, 4.35))
+
+    # The next-level button: appears with the last step. Past the last level it leads to the end.
+    loader = ids()
+    if last:
+        loader_comp = comp(ids, "Orvelle.Tools.LoadScene", {"sceneToLoad": CLOSING_SCENE, "useTransition": True},
+                           cid=loader)
+        leave = call(loader, "Load")
+    else:
+        loader_comp = comp(ids, "Orvelle.Gloamward.LoadLevel", {"toDo": 1}, cid=loader)
+        leave = call(loader, "OnClickEvent")
+    next_button = touch_button(
+        ids, "Next", "Art/Menu/Play", PPU, (0, -0.4, -2),
+        lambda me: [leave, call(me, "SetActive", False)],  # one press only: a second would skip a level
+        radius=1.75, active=False, extra=[loader_comp], motion="Motion/Pulse")
+
+    # Progression: the lantern sets out at the start and swings back after every won pair; once
+    # it has come in after the last pair, the next-level button shows.
+    steps_id = ids()
+    pairs = count // 2
+    progression = [{"progression": 0, "selections": [select(steps_id, "LanternGo")]}]
+    for k in range(1, pairs):
+        progression.append({"progression": (2 * k * 100) // count, "selections": [select(steps_id, "LanternSwing")]})
+    progression.append({"progression": 100, "selections": [select(steps_id, "LevelDone")]})
+    def sound(name, index):
+        return {"play": {"item": "Banks/SoundClips", "trigger": name, "index": index}}
+
+    manager = obj(ids, "Level", components=[
+        comp(ids, "Orvelle.Gloamward.LevelManager", {
+            "progression": progression,
+            # two different peeks, so the first and second tap of a pair are told apart
+            "select1": sound("PeekFirst", 3),
+            "select2": sound("PeekSecond", 4),
+            "win": sound("PairWon", 5),
+        }),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction", {"interactions": [
+            entry("LanternGo", events=[call(follower, "StartMove")]),
+            entry("LanternSwing", events=[call(follower, "Rotate"), call(follower, "StartMove")]),
+            entry("LevelDone", events=[call(next_button["id"], "SetActive", True)]),
+        ]}, cid=steps_id),
+    ])
+    roots = [camera(ids), input_manager(ids), transition(ids), manager, room] + track_objects + \
+        [next_button] + back_to_menu(ids)
+    return {"roots": roots}
+
+
+def closing_scene():
+    ids = Ids()
+    loader, inter = ids(), ids()
+    dancers = []
+    # the picture holds a party already; these four join it on the grass in front
+    for kind, x, y in (("Box", -7.0, -4.9), ("Horns", -3.6, -4.6), ("Cloud", 3.6, -4.6), ("Drop", 7.0, -4.9)):
+        dancers.append(obj(ids, kind, position=(x, y, 0), components=[
+            comp(ids, "AnimationStateMachine", {"controller": "Motion/Dance"})
+        ], children=[obj(ids, "Body", children=[obj(ids, "Picture", position=(0, 0.9, 0), components=[
+            sprite(ids, "Art/Ghosts/" + kind, 150, ORDER_GHOST)])])]))
+    stars = [obj(ids, "Star", position=(x, y, 0), components=[
+        sprite(ids, "Art/Effects/Star", 110, ORDER_SPARKLE),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Twinkle"})])
+        for x, y in ((-8.4, 0.4), (-5.6, 1.9), (5.2, 2.1), (8.3, 0.9))]
+    home = touch_button(ids, "Home", "Art/Menu/Play", 130, (0, -3.8, -1), lambda me: [call(loader, "Load")],
+                        radius=1.35, motion="Motion/Pulse")
+    # Back to the menu by itself after a while; the button goes sooner.
+    party = obj(ids, "Party", components=[
+        comp(ids, "Orvelle.Gloamward.EndGameNotifier"),
+        comp(ids, "Orvelle.Tools.LoadScene", {"sceneToLoad": MENU_SCENE, "useTransition": True}, cid=loader),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction",
+             {"interactions": [entry("Leave", events=[call(loader, "Load")])]}, cid=inter),
+        comp(ids, "Orvelle.Gloamward.CinematicTrigger",
+             {"typeLaunch": 0, "onAwake": [select(inter, "Leave", condition=1, seconds=8.0)]}),
+    ])
+    roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Closing/Celebration"),
+             obj(ids, "Ghosts", children=dancers), obj(ids, "Stars", children=stars), home, party]
+    return {"roots": roots}
+
+
+def ui_rect(ids, anchor, size, pivot=(0.5, 0.5), position=(0, 0), stretch=False):
+    if stretch:
+        return comp(ids, "AnchoredRect", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
+    return comp(ids, "AnchoredRect", {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+                                      "anchoredPosition": list(position), "sizeDelta": list(size)})
+
+
+def ui_picture(ids, picture, catches=False):
+    return comp(ids, "Image", {"sprite": picture, "preserveAspect": True, "raycastTarget": catches})
+
+
+def menu_scene():
+    """The level list's map scene: the title and one big button. Its click starts a new game, or
+    resumes the running one; the picture on it says which (play or resume)."""
+    ids = Ids()
+    play_picture, resume_picture = ids(), ids()
+    new_game, resume, launcher, face, shows, catcher = ids(), ids(), ids(), ids(), ids(), ids()
+    button = obj(ids, "Play", components=[
+        ui_rect(ids, (0.5, 0.72), (380, 380)),
+        # the button catches the finger; the picture on it is one of its children
+        comp(ids, "Image", {"color": {"r": 1, "g": 1, "b": 1, "a": 0}}, cid=catcher),
+        comp(ids, "Button", {"targetGraphic": catcher, "onClick": [call(launcher, "OnClick")]}),
+        comp(ids, "Orvelle.Gloamward.MenuLaunchGame", {
+            "onFullGame": [call(new_game, "OnClickEvent")],
+            "onResumeGame": [call(resume, "OnClickEvent")]}, cid=launcher),
+        comp(ids, "Orvelle.Gloamward.LoadLevel", {"levelsToLoad": "Levels/LevelData", "toDo": 0}, cid=new_game),
+        comp(ids, "Orvelle.Gloamward.LoadLevel", {"toDo": 2}, cid=resume),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Breathe"}),
+    ], children=[
+        obj(ids, "Play Picture", oid=play_picture,
+            components=[ui_rect(ids, None, None, stretch=True), ui_picture(ids, "Art/Menu/Play")]),
+        obj(ids, "Resume Picture", oid=resume_picture, active=False,
+            components=[ui_rect(ids, None, None, stretch=True), ui_picture(ids, "Art/Menu/Resume")]),
+    ])
+    # Fixed in the code, the launcher asks the game what a click would do; asked once as the menu
+    # opens, a second launcher answers by choosing the picture.
+    face_obj = obj(ids, "Face", components=[
+        comp(ids, "Orvelle.Gloamward.MenuLaunchGame", {
+            "onFullGame": [call(play_picture, "SetActive", True), call(resume_picture, "SetActive", False)],
+            "onResumeGame": [call(play_picture, "SetActive", False), call(resume_picture, "SetActive", True)]},
+            cid=face),
+        comp(ids, "Orvelle.Gloamward.TriggerInteraction",
+             {"interactions": [entry("MenuShow", events=[call(face, "OnClick")])]}, cid=shows),
+        comp(ids, "Orvelle.Gloamward.CinematicTrigger", {"typeLaunch": 0, "onAwake": [select(shows, "MenuShow")]}),
+    ])
+    title = obj(ids, "Title", components=[
+        ui_rect(ids, (0.5, 0.06), (760, 486), pivot=(0.5, 0)), ui_picture(ids, "Art/Menu/Title"),
+        comp(ids, "AnimationStateMachine", {"controller": "Motion/Float"})])
+    canvas = obj(ids, "Menu", components=[comp(ids, "Canvas", {"referenceResolution": [1920, 1080]})],
+                 children=[title, button])
+    roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Places/Garden"), canvas, face_obj]
+    return {"roots": roots}
+
+
+def main():
+    write(os.path.join(RES, "Catalogues", "TriggerData.asset"), {
+        "type": "Orvelle.Gloamward.TriggerData",
+        "fields": {"IsDefault": True, "GUID": "51b098fe-58e2-47d1-b49b-914c2f369009",
+                   "data": [{"name": n, "id": i} for n, i in TRIGGERS]}})
+    write(os.path.join(RES, "Catalogues", "GhostsData.asset"), {
+        "type": "Orvelle.Gloamward.GhostsData",
+        "fields": {"IsDefault": True, "GUID": "c13acd95-0730-40cb-8d02-c6af3028c6d7",
+                   "data": [{"prefab": "Ghosts/" + n, "id": i, "name": n} for n, i in GHOSTS]}})
+    for kind, _ in GHOSTS:
+        write(os.path.join(RES, "Ghosts", kind + ".prefab"), ghost_template(kind))
+
+    clips, ghost = ghost_motion()
+    place_clips, place = place_motion()
+    more_clips, controllers = small_motions()
+    for name, data in {**clips, **place_clips, **more_clips}.items():
+        write(os.path.join(RES, "Motion", name + ".asset"), data)
+    write(os.path.join(RES, "Motion", "Ghost.asset"), ghost)
+    write(os.path.join(RES, "Motion", "Place.asset"), place)
+    for name, data in controllers.items():
+        write(os.path.join(RES, "Motion", name + ".asset"), data)
+
+    levels = []
+    for index, level in enumerate(LEVELS):
+        last = index == len(LEVELS) - 1
+        for scene in level["scenes"]:
+            write(os.path.join(SCENES, scene["name"] + ".scene"), level_scene(scene, last))
+        levels.append({"scenes": [s["name"] for s in level["scenes"]],
+                       "selectionGhost": [G[k] for k in level["ghosts"]]})
+    write(os.path.join(RES, "Levels", "LevelData.asset"),
+          {"type": "Orvelle.Gloamward.LevelData", "fields": {"mapScene": MENU_SCENE, "levels": levels}})
+    write(os.path.join(SCENES, CLOSING_SCENE + ".scene"), closing_scene())
+    write(os.path.join(SCENES, MENU_SCENE + ".scene"), menu_scene())
+
+
+if __name__ == "__main__":
+    main()
