@@ -24,8 +24,11 @@ size_t LevelCount() {
     return list.is_object() ? list["fields"]["levels"].size() : 0;
 }
 
+// A small frame keeps drawing cheap under the sanitizers; the bot taps where the camera shows
+// things, whatever the frame's size.
 std::vector<std::string> AutoplayArgs(const RunFolder& folder, int seed, const std::string& events) {
-    return folder.Args({"--autoplay", "--seed", std::to_string(seed), "--events", folder.File(events)});
+    return folder.Args({"--window-size", "320x180", "--autoplay", "--seed", std::to_string(seed), "--events",
+                        folder.File(events)});
 }
 
 class AutoplayGame : public ::testing::TestWithParam<int> {};
@@ -89,8 +92,8 @@ TEST(AutoplayTest, ARecordedGameReplaysToTheSameEvents) {
     ASSERT_TRUE(ReadSummary(played.out, summary)) << played.out;
 
     const ProcessOutput replayed = RunGloamward(
-        folder.Args({"--seed", "6", "--input-script", folder.File("taps.txt"), "--frames",
-                     std::to_string(summary.frames), "--events", folder.File("replayed.jsonl")}));
+        folder.Args({"--window-size", "320x180", "--seed", "6", "--input-script", folder.File("taps.txt"),
+                     "--frames", std::to_string(summary.frames), "--events", folder.File("replayed.jsonl")}));
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(replayed.out, "");
     const std::string events = ReadFile(folder.File("played.jsonl"));
