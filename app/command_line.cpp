@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gloamward_version.h"
 #include "platform/core/log.h"
 #include "product.h"
 
@@ -195,6 +196,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
                " (~/.local/share/" + kProgramName +
                " when XDG_DATA_HOME is not set) unless --data-dir names another folder.");
     app.set_help_flag("-h,--help", "Print this list of options and exit");
+    // "gloamward 0.1.0", the same version as the game's own version text.
+    app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion,
+                         "Print the version and exit");
     // Unknown arguments are collected and reported below in one line of our own.
     app.allow_extras();
     // Repeats are counted and reported below; flags may repeat harmlessly.
@@ -213,7 +217,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption recordInput{"--record-input", {}};
     ValueOption events{"--events", {}};
 
-    std::vector<std::string_view> flags = {"--help"};
+    std::vector<std::string_view> flags = {"--help", "--version"};
     auto addFlag = [&](const char* name, bool& field, const char* description) {
         app.add_flag(name, field, description);
         flags.push_back(name);
@@ -294,6 +298,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
         RefuseSameFile(recordInput, commandLine.recordInput, events, commandLine.eventsFile);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& error) {
         // Not expected past the checks above; CLI11's text may span lines, so it is quoted.

@@ -41,17 +41,17 @@ struct CommandLine {
 // Exit code of a command line that cannot be run: unknown option, bad or missing value.
 inline constexpr int kUsageExitCode = 2;
 
-// Either the options to run with, or the code to exit with at once (0 after --help).
+// Either the options to run with, or the code to exit with at once (0 after --help or --version).
 struct CommandLineResult {
     std::optional<CommandLine> commandLine;
     int exitCode = 0;  // meaningful only when commandLine is empty
 };
 
-// Reads argv (argv[0] is the program and is skipped). --help writes the option list to `out`; a
-// command line that cannot be run writes exactly one line naming the culprit to `err`, such as
-// "gloamward: unknown option '--bogus'", and gives kUsageExitCode. Nothing else is written. What
-// only the game can answer (is there such a scene, can the data folder be used) is checked at
-// start-up (start_up.h), in the same form.
+// Reads argv (argv[0] is the program and is skipped). --help writes the option list to `out`,
+// --version the line "gloamward VERSION"; a command line that cannot be run writes exactly one line
+// naming the culprit to `err`, such as "gloamward: unknown option '--bogus'", and gives
+// kUsageExitCode. Nothing else is written. What only the game can answer (is there such a scene,
+// can the data folder be used) is checked at start-up (start_up.h), in the same form.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // The same, writing to standard output and standard error.

@@ -19,19 +19,19 @@ namespace {
 
 using platform::log::Quoted;
 
-// The content folder when --content names none: the source tree's for a build that runs where it
-// was built, else the installed one beside the executable (<prefix>/share/<program>/content).
+// The content folder when --content names none: an installed game's, beside the executable
+// (<prefix>/bin/<program> reads <prefix>/share/<program>/content), else the source tree's that the
+// build names. The installed one comes first, so that an installed game never reads a source tree
+// that happens to be still there.
 std::filesystem::path BuiltInContentDir() {
-    const std::filesystem::path built = GLOAMWARD_CONTENT_DIR;
     std::error_code error;
-    if (std::filesystem::is_directory(built, error)) return built;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::filesystem::path installed =
             exe.parent_path().parent_path() / "share" / kProgramName / "content";
         if (std::filesystem::is_directory(installed, error)) return installed;
     }
-    return built;
+    return GLOAMWARD_CONTENT_DIR;
 }
 
 // --data-dir when given (checked by CheckAgainstTheGame), else the user's default folder; empty,
@@ -76,6 +76,7 @@ int CheckAgainstTheGame(const CommandLine& options, std::ostream& err) {
 }
 
 void SetUpDeviceAndPreferences(const CommandLine& options, bool headless) {
+    platform::log::Info("Content folder " + Quoted(platform::Resources::ContentRoot().string()));
     platform::DeviceSetup setup;
     setup.productName = kProductName;
     if (!options.lang.empty()) setup.language = platform::ParseLanguageCode(options.lang);

@@ -11,8 +11,8 @@
 
 namespace gloamward::app {
 
-// Step 1: names the program in the log and sets the content folder: --content, else the built-in
-// content. Logs nothing.
+// Step 1: names the program in the log and sets the content folder: --content, else the installed
+// content beside the executable, else the source tree's. Logs nothing.
 void TellTheEngineTheProduct(const CommandLine& options);
 
 // Step 2: what only the game can answer, after step 1: a --lang that names no language the game
@@ -20,7 +20,7 @@ void TellTheEngineTheProduct(const CommandLine& options);
 // missing). Answers 0, or kUsageExitCode after one line on `err`. Logs nothing.
 int CheckAgainstTheGame(const CommandLine& options, std::ostream& err);
 
-// Step 3, after step 2: configures the device (language, offline, headless, product name, data
+// Step 3, after step 2: logs the content folder in use, configures the device (language, offline, headless, product name, data
 // folder) and opens the preferences store on the data folder. The data folder is --data-dir, else
 // the user's default one; a default that cannot be used is logged once, naming the folder and why,
 // and the run goes on with nothing saved.

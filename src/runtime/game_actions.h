@@ -127,7 +127,7 @@ class GameActions {
                                                   const std::function<bool(T*)>& func) {
         std::vector<T*> out;
         Collect<T>(
-            from, out, [&func](const platform::SceneObject&) { return true; }, func);
+            from, out, [](const platform::SceneObject&) { return true; }, func);
         return out;
     }
     // Those on objects whose name contains `contains` (in lower case unless `caseSensitive`).

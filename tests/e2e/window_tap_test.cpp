@@ -1,11 +1,13 @@
 // A tap on a real window lands on what is under it: the window opened at a size and aspect, a
 // click made from outside by xdotool at the window point of a target, read through the window's
-// input backend into platform::Input, and the camera's ray through the pressed point meets that
-// target first.
+// input backend into platform::Input. A world collider is hit when the camera's ray through the
+// pressed point meets it first and the UI holds nothing under the pointer; a UI button when its
+// click listener ran, the other button's did not, and the UI answers that the pointer is over an
+// element.
 //
-// Each row names a window size and a target. Targets are world colliders today; a UI button row
-// adds a Target, builds its button in BuildTargets and says in HitTarget what counts as a hit
-// (its click listener called, or the UI dispatcher answering that the pointer is over it).
+// Each row names a window size and a target: two world colliders and two buttons of a canvas that
+// scales with the window, one pinned to its top-right corner and one to the middle of its bottom
+// edge, so that a misplaced or misscaled rectangle misses.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,12 @@
 #include "platform/physics/physics_queries.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/anchored_rect.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_event_dispatcher.h"
+#include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
 #include "world_test.h"
 #include "xvfb_display.h"
@@ -35,7 +43,23 @@ using platform::Input;
 using platform::Vector2;
 using platform::Vector3;
 
-enum class Target { UpperLeftBox, LowerRightBox };
+enum class Target { UpperLeftBox, LowerRightBox, CornerButton, BottomButton };
+
+bool IsButton(Target target) { return target == Target::CornerButton || target == Target::BottomButton; }
+
+const char* TargetName(Target target) {
+    switch (target) {
+        case Target::UpperLeftBox:
+            return "UpperLeftBox";
+        case Target::LowerRightBox:
+            return "LowerRightBox";
+        case Target::CornerButton:
+            return "CornerButton";
+        case Target::BottomButton:
+            return "BottomButton";
+    }
+    return "";
+}
 
 struct Row {
     int width;
@@ -44,8 +68,7 @@ struct Row {
 };
 
 std::string RowName(const Row& row) {
-    return "Window" + std::to_string(row.width) + "x" + std::to_string(row.height) +
-           (row.target == Target::UpperLeftBox ? "UpperLeftBox" : "LowerRightBox");
+    return "Window" + std::to_string(row.width) + "x" + std::to_string(row.height) + TargetName(row.target);
 }
 
 class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<Row> {
@@ -68,10 +91,12 @@ class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<R
         ASSERT_NE(window_, nullptr) << error;
         Input::Get().SetBackend(window_.get());
         renderer_.emplace(window_->Frame());
-        renderer_->Install();
+        ui_.emplace(*renderer_);
+        ui_->Install();
     }
     void TearDown() override {
         Input::Get().SetBackend(nullptr);
+        ui_.reset();
         renderer_.reset();
         window_.reset();
     }
@@ -94,6 +119,28 @@ class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<R
         camera_->orthographicSize = 5;
         upperLeft_ = &MakeBox("UpperLeft", {-1.4f, 1.5f, 0});
         lowerRight_ = &MakeBox("LowerRight", {1.4f, -2.5f, 0});
+
+        // Canvas units: 1280 x 720 scaled to the window (1 at 1280 x 720 and 720 x 1280, about
+        // 0.92 at 1024 x 768), buttons kept clear of the boxes at every size of the table.
+        platform::SceneObject& canvas = platform::SceneObject::Create("Canvas");
+        canvas.AddComponent<platform::Canvas>();
+        corner_ = &MakeButton(canvas, "Corner", {1, 0}, {-24, 24}, {160, 80}, cornerClicks_);
+        bottom_ = &MakeButton(canvas, "Bottom", {0.5f, 1}, {0, -24}, {240, 72}, bottomClicks_);
+    }
+
+    // A button pinned by its pivot to the point `anchor` of the screen (fractions, y down).
+    static platform::AnchoredRect& MakeButton(platform::SceneObject& canvas, const char* name, Vector2 anchor,
+                                              Vector2 position, Vector2 size, int& clicks) {
+        platform::SceneObject& object = platform::SceneObject::Create(name);
+        object.SetParent(&canvas, false);
+        auto& rect = object.AddComponent<platform::AnchoredRect>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+        rect.anchoredPosition = position;
+        rect.sizeDelta = size;
+        object.AddComponent<platform::Image>().color = {0.95f, 0.7f, 0.25f, 1};
+        object.AddComponent<platform::Button>().clickListeners.Add(
+            platform::Delegate<void()>::From([&clicks] { ++clicks; }));
+        return rect;
     }
 
     static platform::BoxCollider2D& MakeBox(const char* name, Vector3 position) {
@@ -106,13 +153,30 @@ class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<R
 
     // Where to tap: inside the target, away from its centre. Frame pixels.
     Vector2 Aim(Target target) const {
+        if (IsButton(target)) {
+            const platform::PixelRect r = (target == Target::CornerButton ? corner_ : bottom_)->ScreenRect();
+            return {r.x + r.width * 0.3f, r.y + r.height * 0.7f};
+        }
         const platform::BoxCollider2D* box = target == Target::UpperLeftBox ? upperLeft_ : lowerRight_;
         const Vector3 spot = box->GetTransform().Position() + Vector3{0.6f, -0.6f, 0};
         return camera_->WorldToScreenPoint(spot).xy();
     }
 
-    // Whether the press at `pressed` (frame pixels) reached `target`.
+    // Whether the press at `pressed` (frame pixels) reached `target`, and only it.
     ::testing::AssertionResult HitTarget(Target target, Vector2 pressed) const {
+        const bool overUi = platform::UiEventDispatcher::Get().IsPointerOverElement(-1);
+        if (IsButton(target)) {
+            const int wanted = target == Target::CornerButton ? cornerClicks_ : bottomClicks_;
+            const int other = target == Target::CornerButton ? bottomClicks_ : cornerClicks_;
+            if (wanted == 1 && other == 0 && overUi) return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << "the press at " << pressed.x << ", " << pressed.y << " clicked " << wanted
+                   << " times, the other button " << other
+                   << (overUi ? " times" : " times, and it was over no element");
+        }
+        if (overUi || cornerClicks_ + bottomClicks_ > 0)
+            return ::testing::AssertionFailure()
+                   << "the press at " << pressed.x << ", " << pressed.y << " landed on the UI";
         std::vector<platform::RaycastHit2D> hits;
         if (platform::RaycastAll2D(camera_->ScreenPointToRay(pressed), hits) == 0) {
             return ::testing::AssertionFailure()
@@ -131,9 +195,14 @@ class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<R
     std::string title_;
     std::unique_ptr<platform::Window> window_;
     std::optional<platform::Renderer> renderer_;
+    std::optional<platform::UiRenderer> ui_;
     platform::Camera* camera_ = nullptr;
     platform::BoxCollider2D* upperLeft_ = nullptr;
     platform::BoxCollider2D* lowerRight_ = nullptr;
+    platform::AnchoredRect* corner_ = nullptr;
+    platform::AnchoredRect* bottom_ = nullptr;
+    int cornerClicks_ = 0;
+    int bottomClicks_ = 0;
 };
 
 TEST_P(WindowTap, AClickFromOutsideLandsOnTheTargetUnderIt) {
@@ -164,6 +233,12 @@ TEST_P(WindowTap, AClickFromOutsideLandsOnTheTargetUnderIt) {
     }
     ASSERT_TRUE(pressed) << "the click never reached the input state";
     const Vector2 at = Input::Get().MousePosition();
+    // The button goes up in this frame or a later one; the click comes with it.
+    while (Input::Get().MouseHeld(0) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunFrame();
+    }
+    ASSERT_FALSE(Input::Get().MouseHeld(0)) << "the click never let go";
     EXPECT_NEAR(at.x, aim.x, 1.0f);
     EXPECT_NEAR(at.y, aim.y, 1.0f);
     EXPECT_TRUE(HitTarget(row.target, at));
@@ -172,8 +247,9 @@ TEST_P(WindowTap, AClickFromOutsideLandsOnTheTargetUnderIt) {
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1024, 768}}) {
-        rows.push_back({width, height, Target::UpperLeftBox});
-        rows.push_back({width, height, Target::LowerRightBox});
+        for (const Target target :
+             {Target::UpperLeftBox, Target::LowerRightBox, Target::CornerButton, Target::BottomButton})
+            rows.push_back({width, height, target});
     }
     return rows;
 }

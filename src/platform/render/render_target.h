@@ -71,8 +71,21 @@ class RenderTarget {
     void Clear(Color color);
     // The sprite's texture, made on first use; a broken sprite's is the placeholder checker.
     TextureHandle TextureFor(const Sprite& sprite);
+    // The sprite's picture to draw at `width` x `height` pixels. Scaling an image at every draw
+    // costs several times a plain copy, so this is a texture of the picture resampled to that
+    // size (averaging the pixels each covers), made once: at once for the sizes asked for in the
+    // frame the picture is first drawn in, so a scene that stands still looks the same from its
+    // first frame; for a later size once it was asked for in kSteadyFrames frames in a row
+    // (frames counted by EndFrame). Until then, and for sizes that change from frame to frame (a
+    // sprite growing), it is the sprite's own texture, and making none allocates nothing. A
+    // resampled texture that no frame asked for during kDynamicTextureFrames frames is freed.
+    static constexpr int kSteadyFrames = 10;
+    TextureHandle TextureFor(const Sprite& sprite, int width, int height);
+    size_t ResampledTextureCount() const;
     // An upright image: the texture stretched over `place`, mirrored as asked, multiplied by
     // `tint`. The same pixels as two triangles over the rectangle, at a fraction of their cost.
+    // A place within half a pixel of the texture's own size is drawn at that size on whole
+    // pixels, a copy without scaling.
     void DrawImage(TextureHandle texture, const PixelRect& place, bool flipX, bool flipY, Pixel tint);
     // A rectangle filled with `color`, blended over what is there (clip honoured).
     void FillRect(const PixelRect& place, Pixel color);

@@ -154,7 +154,11 @@ bool Renderer::Project(const Camera& camera, SpriteRenderer& renderer, Item& ite
     item.upright = std::abs(c[0].y - c[1].y) < kSlack && std::abs(c[2].y - c[3].y) < kSlack &&
                    std::abs(c[0].x - c[3].x) < kSlack && std::abs(c[1].x - c[2].x) < kSlack;
     item.key.depth = camera.WorldToScreenPoint(transform.Position()).z;
-    item.texture = target_.TextureFor(sprite);
+    // An upright picture asks for its size on screen: once steady, it is copied without scaling.
+    item.texture = item.upright
+                       ? target_.TextureFor(sprite, static_cast<int>(std::lround(std::abs(c[1].x - c[0].x))),
+                                            static_cast<int>(std::lround(std::abs(c[0].y - c[3].y))))
+                       : target_.TextureFor(sprite);
     return true;
 }
 

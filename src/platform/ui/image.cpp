@@ -1,6 +1,7 @@
 #include "platform/ui/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/authoring/reflect.h"
 
@@ -24,7 +25,10 @@ void Image::Draw(RenderTarget& target, const PixelRect& screen, float) {
     const PixelRect place = preserveAspect ? FitInside(screen, static_cast<float>(picture->Width()),
                                                        static_cast<float>(picture->Height()))
                                            : screen;
-    target.DrawImage(target.TextureFor(*picture), place, false, false, tint);
+    // Asked for at its size on screen: once steady, it is copied without scaling.
+    const TextureHandle texture = target.TextureFor(*picture, static_cast<int>(std::lround(place.width)),
+                                                    static_cast<int>(std::lround(place.height)));
+    target.DrawImage(texture, place, false, false, tint);
 }
 
 Vector2 Image::PreferredSize(float, float) {

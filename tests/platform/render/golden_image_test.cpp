@@ -1,11 +1,10 @@
 // The golden scene: three shapes in two layers and several orders, one tinted and mirrored, one
 // turned, and a mesh with a colour at each corner, under an orthographic camera with a background
-// colour, compared with a committed picture. Set GLOAMWARD_UPDATE_GOLDEN=1 to write the picture anew after a deliberate change.
+// colour, compared with a committed picture (golden_image.h says how to write it anew).
 
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
+#include "golden_image.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -42,33 +41,8 @@ class GoldenImage : public test::RenderTest {
         mesh.AddComponent<platform::MeshRenderer>().sharedMaterial = &material_;
     }
 
-    // Pixels that differ from the golden picture by more than the tolerance in any channel.
-    int PixelsOffGolden() const {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> golden;
-        std::string error;
-        if (!platform::ReadPng(kGolden, width, height, golden, error)) {
-            ADD_FAILURE() << kGolden << ": " << error;
-            return -1;
-        }
-        EXPECT_EQ(width, kWidth);
-        EXPECT_EQ(height, kHeight);
-        int off = 0;
-        for (int y = 0; y < height && y < kHeight; ++y) {
-            for (int x = 0; x < width && x < kWidth; ++x) {
-                const platform::Pixel drawn = At(x, y);
-                const uint8_t* want = &golden[static_cast<size_t>((y * width + x) * 4)];
-                const int channels[3] = {drawn.r - want[0], drawn.g - want[1], drawn.b - want[2]};
-                for (const int d : channels) {
-                    if (std::abs(d) > kTolerance) {
-                        ++off;
-                        break;
-                    }
-                }
-            }
-        }
-        return off;
+    test::GoldenComparison CompareWithGolden() const {
+        return test::CompareWithGolden(*target_, kGolden, kTolerance);
     }
 
     platform::Transform* circle_ = nullptr;
@@ -78,17 +52,15 @@ class GoldenImage : public test::RenderTest {
 
 TEST_F(GoldenImage, MatchesTheCommittedPicture) {
     platform::Engine::Get().RunFrame();
-    if (std::getenv("GLOAMWARD_UPDATE_GOLDEN") != nullptr) {
-        std::string error;
-        ASSERT_TRUE(target_->SavePng(kGolden, error)) << error;
-    }
-    EXPECT_EQ(PixelsOffGolden(), 0);
+    test::UpdateGoldenIfAsked(*target_, kGolden);
+    const test::GoldenComparison result = CompareWithGolden();
+    EXPECT_EQ(result.pixelsOff, 0) << "drawn: " << result.drawn;
 }
 
 TEST_F(GoldenImage, AMovedSpriteIsCaught) {
     circle_->SetPosition({-0.5f, 0.5f, 0});  // 9 pixels up
     platform::Engine::Get().RunFrame();
-    EXPECT_GT(PixelsOffGolden(), 200);
+    EXPECT_GT(CompareWithGolden().pixelsOff, 200);
 }
 
 // What the picture shows, pixel by pixel: the background, each shape, and who covers whom.

@@ -160,6 +160,28 @@ TEST_F(MeshDrawing, AShaderMovesTheVerticesByTheGameClock) {
     EXPECT_NE(WorldAt(1.5f, 0), kBlack);
 }
 
+// Two triangles side by side whose shared edge is upright and a side of each, as cells of a floor
+// seen from straight ahead meet under the camera: both are drawn whole (the software renderer once
+// took such a pair for the halves of an upright rectangle and drew that instead).
+TEST_F(MeshDrawing, TrianglesSharingAnUprightSideAreDrawnAsTheyAre) {
+    Orthographic();
+    Mesh& pair = *meshes_.emplace_back(std::make_unique<Mesh>());
+    pair.vertices = {{0, -2, 0}, {-2, 2, 0}, {0, 2, 0}, {4, -2, 0}};
+    pair.colors.assign(4, platform::Color{1, 1, 1, 1});
+    pair.triangles = {0, 1, 2, 0, 2, 3};
+    Place(pair, MakeMaterial(), {0, 0, 0});
+    Engine::Get().RunFrame();
+
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            covered += At(x, y) == kBlack ? 0 : 1;
+    }
+    EXPECT_NEAR(covered, 12 * 18 * 18, 100);   // 4 + 8 square units
+    EXPECT_EQ(WorldAt(-1.5f, -1.5f), kBlack);  // outside both, inside their bounding box
+    EXPECT_EQ(WorldAt(3, 1.5f), kBlack);
+}
+
 // A perspective camera draws a mesh as it draws a sprite, and leaves out one reaching behind it.
 TEST_F(MeshDrawing, PerspectiveShrinksWithDistanceAndLeavesOutAMeshReachingBehindTheCamera) {
     MakeCamera({0, 0, -10}, Camera::Projection::Perspective).backgroundColor = {0, 0, 0, 1};
