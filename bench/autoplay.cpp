@@ -2,15 +2,15 @@
 // it (the app's own loop, start-up and teardown included), one game per iteration:
 //
 //   BM_AutoplayGame_NoDrawing  the game alone: no renderer is installed
-//   BM_AutoplayGame_Drawn      the same game with its world and UI drawn into the off-screen frame
 //   BM_AutoplayLoop_ArtLoaded  the same game's frames without drawing, after a first game has left
 //                              the art decoded in the resource cache: the game loop's own rate
 //                              (every run of the app decodes its art anew as its scenes load)
+//   BM_AutoplayGame_Drawn      the same game with its world and UI drawn into the off-screen frame
 //   BM_EmptyWorldFrames        the baseline: frames of an empty world, the engine's fixed cost
 //
 // Each reports simulated frames per second (frames/s) and the process's peak resident memory so
 // far (peak_MB, read from the kernel after the run; the benchmarks run in this order, so the first
-// game's figure holds the game without drawing alone). The goal for the game without drawing:
+// two figures hold the game without drawing alone). The goal for the game without drawing:
 // at least 20,000 frames a second within 40 MB.
 
 #include <benchmark/benchmark.h>
@@ -80,9 +80,6 @@ void PlayGames(benchmark::State& state, bool draw) {
 void BM_AutoplayGame_NoDrawing(benchmark::State& state) { PlayGames(state, false); }
 BENCHMARK(BM_AutoplayGame_NoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AutoplayGame_Drawn(benchmark::State& state) { PlayGames(state, true); }
-BENCHMARK(BM_AutoplayGame_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_AutoplayLoop_ArtLoaded(benchmark::State& state) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("gloamward_bench_autoplay_" + std::to_string(getpid()));
@@ -125,6 +122,9 @@ void BM_AutoplayLoop_ArtLoaded(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_AutoplayLoop_ArtLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutoplayGame_Drawn(benchmark::State& state) { PlayGames(state, true); }
+BENCHMARK(BM_AutoplayGame_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EmptyWorldFrames(benchmark::State& state) {
     platform::Engine& engine = platform::Engine::Get();
