@@ -14,6 +14,7 @@
 #include "gloamward_version.h"
 #include "platform/core/log.h"
 #include "product.h"
+#include "switch_scan.h"
 
 namespace gloamward::app {
 namespace {
@@ -189,6 +190,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption screenshotDir{"--screenshot-dir", {}};
     ValueOption screenshotEvery{"--screenshot-every", {}};
     ValueOption content{"--content", {}};
+    ValueOption switchScan{"--switch-scan", {}};
 
     std::vector<std::string_view> flags = {"--help", "--version"};
     auto addFlag = [&](const char* name, bool& field, const char* description) {
@@ -213,6 +215,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
             "Let a bot play through the menu and every level, then quit with a summary");
     AddValueOption(app, content, "DIR", "Content folder to use instead of the built-in one");
     addFlag("--check-content", commandLine.checkContent, "Load all content, report problems and exit");
+    AddValueOption(app, switchScan, "SECONDS",
+                   "Single-switch play: the focus ring moves on every SECONDS and Space taps");
 
     static constexpr const char* kNoArguments[] = {kProgramName, nullptr};
     if (argc < 1 || argv == nullptr) {
@@ -255,6 +259,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
             }
         }
         if (auto text = GivenText(content)) commandLine.contentDir = ToFolder(content, *text, true);
+        if (auto text = GivenText(switchScan)) {
+            const std::optional<float> seconds = ScanSeconds(*text);
+            if (!seconds) throw UsageError{"--switch-scan: " + Quoted(*text) + " " + kScanSecondsRule};
+            commandLine.switchScan = *seconds;
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return {std::nullopt, 0};

@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include "keyboard_access.h"
 #include "platform/authoring/content_check.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
@@ -177,6 +178,8 @@ int RunGame(const CommandLine& options) {
     engine.Clock().SetFixedStep(realTime ? 0.0f : platform::GameClock::kDefaultStep);
     engine.Clock().Reset();
     platform::Input::Get().SetBackend(presentation.InputBackend());
+    KeyboardAccess keyboardAccess(options.switchScan);
+    keyboardAccess.Install(presentation.Frame());
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
 
     std::signal(SIGINT, OnInterrupt);
