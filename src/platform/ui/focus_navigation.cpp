@@ -58,7 +58,7 @@ size_t NearestInDirection(std::span<const PixelRect> rects, size_t from, FocusDi
                 along = dy, across = dx;
                 break;
         }
-        if (!(along > 0.0f)) continue;
+        if (!(along > 0.0f) || std::fabs(across) > along) continue;  // not within 45 degrees
         const float score = along + 2.0f * std::fabs(across);
         if (score < bestScore) {
             bestScore = score;

@@ -5,9 +5,10 @@
 // centre lies below the bottom of the row's first (topmost) rectangle, so things of one row that
 // stand a little higher or lower than each other still read as one row.
 //
-// Nearest in a direction: among the rectangles whose centres lie strictly that way from the
-// current one's centre, the one closest along the direction, with sideways distance counting
-// twice, so the focus keeps to the line it moves along.
+// Nearest in a direction: among the rectangles whose centres lie that way from the current one's
+// centre, within 45 degrees of the direction (so a neighbour a few pixels higher is not "up"),
+// the one closest along the direction, with sideways distance counting twice, so the focus keeps
+// to the line it moves along.
 
 #include <cstddef>
 #include <span>

@@ -228,8 +228,11 @@ void FocusRing::Update() {
     }
 }
 
-void FocusRing::Draw(RenderTarget& frame) const {
+void FocusRing::Draw(RenderTarget& frame) {
     if (!visible_ || focused_.IsNull()) return;
+    PixelRect where;
+    if (!Locate(Target{focused_, focusedSource_}, where)) return;  // lost: the next frame moves on
+    focusedRect_ = where;
     frame.SetClip({0.0f, 0.0f, static_cast<float>(frame.Width()), static_cast<float>(frame.Height())});
     const PixelRect outer = Grown(focusedRect_, kGap + kThickness + kEdge);
     DrawRoundedOutline(frame, outer, kThickness + 2 * kEdge, kRadius, kEdgeColour);

@@ -65,8 +65,8 @@ class FocusRing {
 
     // Frame step 1: keys, scanning, following the target.
     void Update();
-    // Draws the ring when it shows.
-    void Draw(RenderTarget& frame) const;
+    // Draws the ring when it shows, where the target is now (laid out and moved this frame).
+    void Draw(RenderTarget& frame);
 
   private:
     struct Target {
