@@ -25,10 +25,11 @@ void DrawRoundedOutline(RenderTarget& frame, const PixelRect& outer, float thick
     const float r = std::min({radius, outer.width / 2, outer.height / 2});
     const float t = std::min(thickness, r);
     const float x0 = outer.x, y0 = outer.y, x1 = outer.x + outer.width, y1 = outer.y + outer.height;
-    frame.FillRect({x0 + r, y0, outer.width - 2 * r, t}, colour);
-    frame.FillRect({x0 + r, y1 - t, outer.width - 2 * r, t}, colour);
-    frame.FillRect({x0, y0 + r, t, outer.height - 2 * r}, colour);
-    frame.FillRect({x1 - t, y0 + r, t, outer.height - 2 * r}, colour);
+    // The bands reach a pixel into the corners, so that rounding leaves no seam where they meet.
+    frame.FillRect({x0 + r - 1, y0, outer.width - 2 * r + 2, t}, colour);
+    frame.FillRect({x0 + r - 1, y1 - t, outer.width - 2 * r + 2, t}, colour);
+    frame.FillRect({x0, y0 + r - 1, t, outer.height - 2 * r + 2}, colour);
+    frame.FillRect({x1 - t, y0 + r - 1, t, outer.height - 2 * r + 2}, colour);
     const float inner = r - t;
     for (float row = 0.0f; row < r; row += 1.0f) {
         const float dy = r - (row + 0.5f);

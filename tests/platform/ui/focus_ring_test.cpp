@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/button_targets.h"
 #include "platform/ui/focus_ring.h"
@@ -172,6 +173,24 @@ TEST_F(Ring, ItIsDrawnAsAnOutlineAroundTheTargetOverTheUiAndNeverOverTheTargetIt
               FocusRing::kColour);
     EXPECT_EQ(PixelAt(100 - 1, 130), sky) << "the gap between target and ring";
     EXPECT_EQ(PixelAt(20, 20), sky);
+}
+
+TEST_F(Ring, FramesThatFollowAMovingTargetAndDrawTheRingAllocateNothing) {
+    Draw(640, 400);
+    Canvas& canvas = MakeCanvas("Canvas");
+    MakeBoard(canvas);
+    ring.Install(target_.get());
+    Frame();
+    Press(KeyCode::Tab);
+    auto* rect = ring.Focused()->GetSceneObject().GetComponent<platform::AnchoredRect>();
+    Frame(5);
+    const long before = testing_support::Allocations();
+    for (int i = 0; i < 60; ++i) {
+        rect->anchoredPosition = {100.0f + static_cast<float>(i), 100.0f};
+        Frame();
+    }
+    EXPECT_EQ(testing_support::Allocations() - before, 0);
+    EXPECT_EQ(ring.FocusedRect().x, 159.0f);
 }
 
 }  // namespace
