@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "alloc_counter.h"
 #include "game/level_manager.h"
 #include "game/object_ghost.h"
 #include "game_driver.h"
@@ -202,6 +203,19 @@ TEST_F(KeyboardPlay, AHiddenHidingPlaceIsSkippedAndAWonPairDropsOutOfTheRound) {
             }
         }
     }
+}
+
+TEST_F(KeyboardPlay, FramesWithTheRingStandingOnAHidingPlaceAllocateNothing) {
+    Start(0.0f);
+    ASSERT_NE(platform::SceneLoading::LoadScene("Bedroom"), nullptr);
+    Frames(30);  // the input loop starts, pools fill
+    ASSERT_FALSE(Places().empty());
+    ASSERT_TRUE(TabTo(Places().back()->GetSceneObject()));
+    Frames(30);
+    const long before = testing_support::Allocations();
+    Frames(200);
+    EXPECT_EQ(testing_support::Allocations() - before, 0);
+    EXPECT_TRUE(On(Places().back()->GetSceneObject()));
 }
 
 }  // namespace
