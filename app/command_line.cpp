@@ -14,6 +14,7 @@
 #include "gloamward_version.h"
 #include "platform/core/log.h"
 #include "product.h"
+#include "switch_scan.h"
 
 namespace gloamward::app {
 namespace {
@@ -216,6 +217,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption inputScript{"--input-script", {}};
     ValueOption recordInput{"--record-input", {}};
     ValueOption events{"--events", {}};
+    ValueOption switchScan{"--switch-scan", {}};
 
     std::vector<std::string_view> flags = {"--help", "--version"};
     auto addFlag = [&](const char* name, bool& field, const char* description) {
@@ -245,6 +247,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     AddValueOption(app, events, "FILE", "Write what the game does to FILE, one JSON object a line");
     AddValueOption(app, content, "DIR", "Content folder to use instead of the built-in one");
     addFlag("--check-content", commandLine.checkContent, "Load all content, report problems and exit");
+    AddValueOption(app, switchScan, "SECONDS",
+                   "Single-switch play: the focus ring moves on every SECONDS and Space taps");
 
     static constexpr const char* kNoArguments[] = {kProgramName, nullptr};
     if (argc < 1 || argv == nullptr) {
@@ -296,6 +300,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
         RefuseSameFile(inputScript, commandLine.inputScript, recordInput, commandLine.recordInput);
         RefuseSameFile(inputScript, commandLine.inputScript, events, commandLine.eventsFile);
         RefuseSameFile(recordInput, commandLine.recordInput, events, commandLine.eventsFile);
+        if (auto text = GivenText(switchScan)) {
+            const std::optional<float> seconds = ScanSeconds(*text);
+            if (!seconds) throw UsageError{"--switch-scan: " + Quoted(*text) + " " + kScanSecondsRule};
+            commandLine.switchScan = *seconds;
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return {std::nullopt, 0};

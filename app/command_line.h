@@ -36,6 +36,7 @@ struct CommandLine {
     std::filesystem::path eventsFile;     // what the game does, one JSON object a line; empty: nowhere
     std::filesystem::path contentDir;     // an existing folder; empty: the built-in content
     bool checkContent = false;            // load all content, report what is wrong, then quit
+    float switchScan = 0.0f;              // seconds between the focus ring's scan steps; 0: no scanning
 };
 
 // Exit code of a command line that cannot be run: unknown option, bad or missing value.

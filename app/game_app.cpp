@@ -35,6 +35,7 @@
 #include "input_script.h"
 #include "input_script_player.h"
 #include "input_sources.h"
+#include "keyboard_access.h"
 #include "platform/authoring/content_check.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
@@ -273,6 +274,8 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     } else {
         sources.Attach(sources);
     }
+    KeyboardAccess keyboardAccess(options.switchScan);
+    keyboardAccess.Install(presentation.Frame());
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
     if (files.events != nullptr) files.events->AfterFrame(1);
 
