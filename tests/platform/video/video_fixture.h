@@ -1,0 +1,90 @@
+#pragma once
+// A world for the video player's tests: videos encoded once per program into a temp folder, a
+// fixed step of one picture (0.1 s at 10 pictures a second), and a check of the picture shown.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_clock.h"
+#include "platform/core/scene_object.h"
+#include "platform/video/video_player.h"
+#include "test_video.h"
+#include "world_test.h"
+
+namespace test {
+
+class VideoTest : public WorldTest {
+  protected:
+    // One frame first: the clock's frame time takes a new step only from the next frame on.
+    void SetUp() override {
+        Clock().SetFixedStep(0.1f);
+        Frame();
+    }
+    void TearDown() override { Clock().SetFixedStep(platform::GameClock::kDefaultStep); }
+
+    static platform::GameClock& Clock() { return platform::Engine::Get().Clock(); }
+    static void Frame(int count = 1) { platform::Engine::Get().RunFrames(count); }
+
+    // Per process, so parallel test programs never share a file.
+    static std::filesystem::path Folder() {
+        static const std::filesystem::path folder = [] {
+            auto path =
+                std::filesystem::temp_directory_path() / ("gloamward_video_" + std::to_string(::getpid()));
+            std::filesystem::create_directories(path);
+            return path;
+        }();
+        return folder;
+    }
+    // 20 pictures at 10 a second, 64 x 48; with a sine as its sound when asked.
+    static std::filesystem::path Video(bool sound = false) {
+        const std::filesystem::path file = Folder() / (sound ? "sound.mp4" : "pictures.mp4");
+        if (!std::filesystem::exists(file)) {
+            std::string error;
+            VideoSpec spec;
+            spec.sound = sound;
+            EXPECT_TRUE(MakeVideo(file, spec, error)) << error;
+        }
+        return file;
+    }
+
+    static platform::VideoPlayer& Player(platform::SceneObject& object, const std::string& url) {
+        auto& player = object.AddComponent<platform::VideoPlayer>();
+        player.url = url;
+        return player;
+    }
+    static platform::VideoPlayer& Player(platform::SceneObject& object, const std::filesystem::path& file) {
+        return Player(object, file.string());
+    }
+
+    // Picture `index` fills the picture shown, within the codec's rounding.
+    static ::testing::AssertionResult Shows(const platform::VideoPlayer& player, int index) {
+        const auto picture = player.Picture();
+        if (picture.empty()) return ::testing::AssertionFailure() << "no picture shown";
+        const auto want = ColourOf(index);
+        const int w = player.PictureWidthShown();
+        const int h = player.PictureHeightShown();
+        for (const auto& [x, y] : {std::pair{w / 2, h / 2}, std::pair{2, 2}, std::pair{w - 3, h - 3}}) {
+            const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(picture[at + c] - want[c]) > 6)
+                    return ::testing::AssertionFailure()
+                           << "picture " << player.Frame() << " at (" << x << ", " << y << ") is "
+                           << int(picture[at]) << " " << int(picture[at + 1]) << " " << int(picture[at + 2])
+                           << ", picture " << index << " is " << int(want[0]) << " " << int(want[1]) << " "
+                           << int(want[2]);
+            }
+        }
+        if (player.Frame() != index)
+            return ::testing::AssertionFailure() << "numbered " << player.Frame() << ", not " << index;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+}  // namespace test
