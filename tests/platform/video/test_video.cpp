@@ -113,11 +113,15 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
     bool ok = true;
     for (int i = 0; i < spec.pictures && ok; ++i) {
         const auto colour = ColourOf(i);
-        for (size_t p = 0; p < rgba.size(); p += 4) {
-            rgba[p] = colour[0];
-            rgba[p + 1] = colour[1];
-            rgba[p + 2] = colour[2];
-            rgba[p + 3] = 255;
+        for (int y = 0; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                const bool mark = x < spec.width / 4 && y < spec.height / 4;
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * spec.width + x) * 4];
+                p[0] = mark ? 255 : colour[0];
+                p[1] = mark ? 255 : colour[1];
+                p[2] = mark ? 255 : colour[2];
+                p[3] = 255;
+            }
         }
         av_frame_make_writable(picture);
         const uint8_t* source[1] = {rgba.data()};

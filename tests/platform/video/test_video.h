@@ -1,6 +1,7 @@
 #pragma once
 // Writes small videos for the player's tests: mpeg4 pictures in an mp4 file, picture i filled
-// with ColourOf(i), and optionally a 440 Hz sine as AAC sound over the same length.
+// with ColourOf(i) but for a white mark over its top-left quarter of each side (so that a picture
+// turned over or read with the wrong row length shows), and optionally a 440 Hz sine as AAC sound over the same length.
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,9 @@
 // A video drawn through the UI: the player's picture in a RawImage on a canvas, in a headless
-// frame, saved as a PNG to look at.
+// frame, saved as a PNG to look at (kept with GLOAMWARD_KEEP_VIDEO_FILES set).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -57,7 +58,10 @@ TEST_F(VideoDrawing, AFrameOfTheVideoIsDrawnIntoTheCanvasImage) {
     ASSERT_TRUE(Shows(player, 7));
 
     const auto want = test::ColourOf(7);
-    for (const auto& [x, y] : {std::pair{136, 92}, std::pair{45, 25}, std::pair{226, 158}}) {
+    const platform::Pixel mark = target_->PixelAt(50, 30);
+    EXPECT_GE(std::min({mark.r, mark.g, mark.b}), 247) << "the white mark, top left";
+    for (const auto& [x, y] :
+         {std::pair{136, 92}, std::pair{45, 158}, std::pair{226, 25}, std::pair{226, 158}}) {
         const platform::Pixel got = target_->PixelAt(x, y);
         EXPECT_NEAR(got.r, want[0], 6) << x << ", " << y;
         EXPECT_NEAR(got.g, want[1], 6) << x << ", " << y;

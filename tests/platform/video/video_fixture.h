@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,10 +71,14 @@ class VideoTest : public WorldTest {
         const auto want = ColourOf(index);
         const int w = player.PictureWidthShown();
         const int h = player.PictureHeightShown();
-        for (const auto& [x, y] : {std::pair{w / 2, h / 2}, std::pair{2, 2}, std::pair{w - 3, h - 3}}) {
+        // The mark's middle, then the middle, the other corners and the mark's neighbours.
+        const std::array<std::pair<int, int>, 6> points{
+            {{w / 8, h / 8}, {w / 2, h / 2}, {w - 3, h - 3}, {w - 3, 2}, {2, h - 3}, {w / 4 + 4, 2}}};
+        for (const auto& [x, y] : points) {
             const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+            const bool mark = x == w / 8 && y == h / 8;
             for (int c = 0; c < 3; ++c) {
-                if (std::abs(picture[at + c] - want[c]) > 6)
+                if (std::abs(picture[at + c] - (mark ? 255 : want[c])) > 8)
                     return ::testing::AssertionFailure()
                            << "picture " << player.Frame() << " at (" << x << ", " << y << ") is "
                            << int(picture[at]) << " " << int(picture[at + 1]) << " " << int(picture[at + 2])
