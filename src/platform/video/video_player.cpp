@@ -1,5 +1,6 @@
 #include "platform/video/video_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "platform/core/component_lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/anchored_rect.h"
 #include "platform/ui/raw_image.h"
 #include "platform/video/sound_track.h"
 #include "platform/video/video_decoder.h"
@@ -23,6 +25,8 @@ constexpr double kDueSlack = 1e-4;
 // A looping video restarts at most this often in one step; a step longer than that many lengths
 // of the video skips the rest.
 constexpr int kMaxRestartsPerStep = 4;
+// The largest picture side converted to.
+constexpr int kMaxPictureSide = 4096;
 
 std::string FileOf(std::string_view url) {
     constexpr std::string_view kScheme = "file://";
@@ -183,9 +187,25 @@ VideoPlayer::Fetched VideoPlayer::FetchNext() {
     return Fetched::End;
 }
 
+void VideoPlayer::PictureSize(int& width, int& height) const {
+    width = pictureWidth > 0 ? pictureWidth : decoder_->Width();
+    height = pictureHeight > 0 ? pictureHeight : decoder_->Height();
+    if (!atImageSize) return;
+    const RawImage* image = targetImage.Get();
+    const AnchoredRect* rect =
+        image != nullptr ? image->GetSceneObject().GetComponent<AnchoredRect>() : nullptr;
+    if (rect == nullptr) return;
+    const int laidWidth = static_cast<int>(std::lround(rect->ScreenRect().width));
+    const int laidHeight = static_cast<int>(std::lround(rect->ScreenRect().height));
+    if (laidWidth <= 0 || laidHeight <= 0) return;
+    width = std::min(laidWidth, kMaxPictureSide);
+    height = std::min(laidHeight, kMaxPictureSide);
+}
+
 void VideoPlayer::ShowPending() {
-    const int width = pictureWidth > 0 ? pictureWidth : decoder_->Width();
-    const int height = pictureHeight > 0 ? pictureHeight : decoder_->Height();
+    int width = 0;
+    int height = 0;
+    PictureSize(width, height);
     decoder_->Convert(width, height, picture_);
     shownWidth_ = width;
     shownHeight_ = height;
@@ -258,6 +278,7 @@ GW_REFLECT(platform::VideoPlayer, "VideoPlayer", platform::Component)
     .Field("pictureHeight", &platform::VideoPlayer::pictureHeight)
     .Check("pictureHeight", "a height from 0 to 4096",
            [](const platform::VideoPlayer& p) { return p.pictureHeight >= 0 && p.pictureHeight <= 4096; })
+    .Field("atImageSize", &platform::VideoPlayer::atImageSize)
     .Field("onEnd", &platform::VideoPlayer::onEnd)
     .Method("Prepare", &platform::VideoPlayer::Prepare)
     .Method("Play", &platform::VideoPlayer::Play)

@@ -10,7 +10,8 @@
 // and `endListeners`, once per time it reaches the end.
 //
 // Pictures are converted to RGBA at `pictureWidth` x `pictureHeight`, or at the video's own size
-// where those are 0, into a buffer that keeps its capacity: steady playback allocates nothing.
+// where those are 0, or with `atImageSize` at the size the target image has on screen (so it is
+// drawn pixel for pixel), into a buffer that keeps its capacity: steady playback allocates nothing.
 //
 // The sound track is decoded whole when the player is prepared and handed to `audioSource` as a
 // clip of its own; the source plays, pauses, rewinds and stops with the pictures. A file that
@@ -52,6 +53,8 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     Ref<AudioSource> audioSource;
     int pictureWidth = 0;  // 0: the video's own width
     int pictureHeight = 0;
+    // Pictures at the target image's size on screen, once it was laid out (before: as above).
+    bool atImageSize = false;
     EventList onEnd;
 
     // Called after `onEnd`, in the order added.
@@ -86,6 +89,7 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     enum class Fetched { Picture, End };
     Fetched FetchNext();
     void ShowPending();
+    void PictureSize(int& width, int& height) const;
     void Release();
     void PrepareSound(const std::string& file);
     void SoundPlay();

@@ -1,4 +1,4 @@
-// A video drawn through the UI: the player's picture in a RawImage on a canvas, in a headless
+// A video drawn through the UI: the player's picture, at the size it is drawn, in a RawImage on a canvas, in a headless
 // frame, saved as a PNG to look at (kept with GLOAMWARD_KEEP_VIDEO_FILES set).
 
 #include <gtest/gtest.h>
@@ -53,9 +53,12 @@ TEST_F(VideoDrawing, AFrameOfTheVideoIsDrawnIntoTheCanvasImage) {
     auto& image = screen.AddComponent<platform::RawImage>();
     platform::VideoPlayer& player = Player(screen, Video());
     player.targetImage = &image;
+    player.atImageSize = true;
     player.Play();
     Frame(7);
     ASSERT_TRUE(Shows(player, 7));
+    EXPECT_EQ(image.PictureWidth(), 192) << "converted at the size it is drawn";
+    EXPECT_EQ(image.PictureHeight(), 144);
 
     const auto want = test::ColourOf(7);
     const platform::Pixel mark = target_->PixelAt(50, 30);

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 class VideoPlayback : public test::VideoTest {};
 
-TEST_F(VideoPlayback, PicturesShowAtTheirTimesIntoTheImageAndPauseHoldsThem) {
+TEST_F(VideoPlayback, PicturesShowAtTheirTimesIntoTheImagePauseHoldsThemStopStartsOver) {
     auto& object = platform::SceneObject::Create("Screen");
     auto& image = object.AddComponent<platform::RawImage>();
     VideoPlayer& player = Player(object, Video());
@@ -63,6 +63,14 @@ TEST_F(VideoPlayback, PicturesShowAtTheirTimesIntoTheImageAndPauseHoldsThem) {
     player.Play();
     Frame(2);
     EXPECT_TRUE(Shows(player, 6));
+
+    player.Stop();
+    EXPECT_FALSE(player.IsPrepared());
+    EXPECT_FALSE(player.IsPlaying());
+    player.Play();
+    EXPECT_TRUE(Shows(player, 0)) << "stopped, it prepares again from the start";
+    Frame(2);
+    EXPECT_TRUE(Shows(player, 1));
 }
 
 TEST_F(VideoPlayback, TheEndFiresOnceAndHoldsTheLastPictureAndPlayStartsOver) {
