@@ -30,9 +30,13 @@ FormatPtr OpenInput(const std::filesystem::path& file, std::string& error) {
         error = "no such file";
         return nullptr;
     }
+    if (std::filesystem::file_size(file, ec) == 0) {
+        error = "the file is empty";
+        return nullptr;
+    }
     AVFormatContext* raw = nullptr;
     if (const int code = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); code < 0) {
-        error = "not a video file (" + ErrorText(code) + ")";
+        error = "not a video file, or one cut off (" + ErrorText(code) + ")";
         return nullptr;
     }
     FormatPtr format(raw);

@@ -62,9 +62,7 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::Release() {
     decoder_.reset();
-    if (AudioSource* source = audioSource.Get();
-        source != nullptr && sound_ && source->Clip() == sound_.get())
-        source->SetClip(nullptr);
+    if (AudioSource* source = OwnSound()) source->SetClip(nullptr);
     sound_.reset();
     playing_ = false;
     pending_ = false;
@@ -142,9 +140,14 @@ void VideoPlayer::Play() {
     SoundPlay();
 }
 
-void VideoPlayer::SoundPlay() {
+AudioSource* VideoPlayer::OwnSound() const {
     AudioSource* source = audioSource.Get();
-    if (source == nullptr || !sound_ || source->Clip() != sound_.get()) return;
+    return source != nullptr && sound_ && source->Clip() == sound_.get() ? source : nullptr;
+}
+
+void VideoPlayer::SoundPlay() {
+    AudioSource* source = OwnSound();
+    if (source == nullptr) return;
     if (source->IsPaused()) {
         source->UnPause();
         return;
@@ -155,15 +158,11 @@ void VideoPlayer::SoundPlay() {
 
 void VideoPlayer::Pause() {
     playing_ = false;
-    if (AudioSource* source = audioSource.Get();
-        source != nullptr && sound_ && source->Clip() == sound_.get())
-        source->Pause();
+    if (AudioSource* source = OwnSound()) source->Pause();
 }
 
 void VideoPlayer::Stop() {
-    if (AudioSource* source = audioSource.Get();
-        source != nullptr && sound_ && source->Clip() == sound_.get())
-        source->Stop();
+    if (AudioSource* source = OwnSound()) source->Stop();
     Release();
 }
 
@@ -237,8 +236,7 @@ void VideoPlayer::Advance(double seconds) {
         ended_ = false;
         time_ = std::max(0.0, time_ - endAt_);
         pendingFrame_ = -1;
-        if (AudioSource* source = audioSource.Get();
-            source != nullptr && sound_ && source->Clip() == sound_.get()) {
+        if (AudioSource* source = OwnSound()) {
             source->SetTimeSamples(static_cast<int64_t>(std::llround(time_ * sound_->Frequency())));
             source->Play();
         }
@@ -246,9 +244,7 @@ void VideoPlayer::Advance(double seconds) {
     // Reached the end: the last picture stays.
     playing_ = false;
     time_ = endAt_;
-    if (AudioSource* source = audioSource.Get();
-        source != nullptr && sound_ && source->Clip() == sound_.get())
-        source->Stop();
+    if (AudioSource* source = OwnSound()) source->Stop();
     FireEnd();
 }
 

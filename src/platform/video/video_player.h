@@ -92,6 +92,8 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     void PictureSize(int& width, int& height) const;
     void Release();
     void PrepareSound(const std::string& file);
+    // The sound source while it holds this player's sound (nothing else has taken it over).
+    AudioSource* OwnSound() const;
     void SoundPlay();
     void FireEnd();
     std::string Who() const;

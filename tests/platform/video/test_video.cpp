@@ -96,8 +96,12 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
         }
         w.soundStream->time_base = w.sound->time_base;
     }
-    if (avio_open(&w.format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(w.format, nullptr) < 0) {
+    AVDictionary* options = nullptr;
+    if (spec.indexFirst) av_dict_set(&options, "movflags", "+faststart", 0);
+    const bool opened = avio_open(&w.format->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+                        avformat_write_header(w.format, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened) {
         error = "cannot write " + file.string();
         return false;
     }

@@ -16,6 +16,7 @@ struct VideoSpec {
     int width = 64;
     int height = 48;
     bool sound = false;
+    bool indexFirst = false;  // the file's index before its pictures, as files made for streaming have it
 };
 
 // Neighbouring pictures differ by 11 in red and green and by 160 in blue.

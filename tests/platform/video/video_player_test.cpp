@@ -212,10 +212,49 @@ TEST_P(BadVideo, IsRefusedInOneLineNamingItAndNothingPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadVideo,
                          ::testing::Values(BadFile{"missing.mp4", "no such file"},
-                                           BadFile{"notes.mp4", "not a video"},
-                                           BadFile{"cut.mp4", "cannot play"},
-                                           BadFile{"empty.mp4", "cannot play"}),
+                                           BadFile{"notes.mp4", "not a video"}, BadFile{"cut.mp4", "cut off"},
+                                           BadFile{"empty.mp4", "empty"}),
                          [](const auto& info) { return testing_support::CamelCase(info.param.name); });
+
+// A file whose index comes first prepares; damage behind it (cut off, or bytes overwritten) ends
+// the video there in one line, without reading astray (the sanitizers watch) or stopping the frame.
+TEST_F(VideoPlayback, DamageBehindTheFirstPictureEndsTheVideoThereInOneLine) {
+    const fs::path whole = Folder() / "streamable.mp4";
+    std::string error;
+    test::VideoSpec spec;
+    spec.indexFirst = true;
+    ASSERT_TRUE(test::MakeVideo(whole, spec, error)) << error;
+    const auto size = static_cast<std::streamoff>(fs::file_size(whole));
+
+    const fs::path cut = Folder() / "streamable_cut.mp4";
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, static_cast<uintmax_t>(size * 2 / 3));
+    const fs::path scrambled = Folder() / "streamable_scrambled.mp4";
+    fs::copy_file(whole, scrambled, fs::copy_options::overwrite_existing);
+    {
+        std::fstream bytes(scrambled, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(size / 2);
+        for (int i = 0; i < 200; ++i)
+            bytes.put(static_cast<char>((i * 73 + 41) & 0xff));
+    }
+
+    for (const fs::path& file : {cut, scrambled}) {
+        auto& object = platform::SceneObject::Create("Screen");
+        VideoPlayer& player = Player(object, file);
+        int ends = 0;
+        player.endListeners.Add(platform::Delegate<void()>::From([&ends] { ++ends; }));
+        const platform::log::Capture capture;
+        player.Play();
+        ASSERT_TRUE(player.IsPrepared()) << file;
+        Frame(25);
+        EXPECT_FALSE(player.IsPlaying()) << file;
+        EXPECT_EQ(ends, 1) << file;
+        EXPECT_LT(player.Frame(), 19) << file;
+        ASSERT_EQ(capture.Lines().size(), 1u) << file;
+        EXPECT_TRUE(capture.Contains(file.filename().string() + "' ends early")) << capture.Lines()[0];
+        platform::DestroyImmediate(&object);
+    }
+}
 
 TEST_F(VideoPlayback, SteadyPlaybackFramesAllocateNothingOfOurs) {
     auto& object = platform::SceneObject::Create("Screen");
