@@ -35,13 +35,22 @@ class VideoTest : public WorldTest {
 
     // Per process, so parallel test programs never share a file.
     static std::filesystem::path Folder() {
-        static const std::filesystem::path folder = [] {
-            auto path =
-                std::filesystem::temp_directory_path() / ("gloamward_video_" + std::to_string(::getpid()));
-            std::filesystem::create_directories(path);
-            return path;
-        }();
-        return folder;
+        // Removed when the program ends, unless GLOAMWARD_KEEP_VIDEO_FILES is set (to look at them).
+        struct Made {
+            Made()
+                : path(std::filesystem::temp_directory_path() /
+                       ("gloamward_video_" + std::to_string(::getpid()))) {
+                std::filesystem::create_directories(path);
+            }
+            ~Made() {
+                std::error_code ignored;
+                if (std::getenv("GLOAMWARD_KEEP_VIDEO_FILES") == nullptr)
+                    std::filesystem::remove_all(path, ignored);
+            }
+            std::filesystem::path path;
+        };
+        static const Made folder;
+        return folder.path;
     }
     // 20 pictures at 10 a second, 64 x 48; with a sine as its sound when asked.
     static std::filesystem::path Video(bool sound = false) {
