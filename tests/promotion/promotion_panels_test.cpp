@@ -42,6 +42,21 @@ TEST_F(Panels, TheLoaderRemovesItselfAndLeavesADownloaderThatOutlivesTheScene) {
     EXPECT_FALSE(fs::exists(served_ / ".requests")) << "nothing was requested";
 }
 
+TEST_F(Panels, TheLoaderClosesThePackagesItHolds) {
+    std::string error;
+    std::shared_ptr<platform::AssetPackage> package =
+        platform::AssetPackage::Open(MakeZip(base_ / "zip", {{"Promo.prefab", "{}"}}), error);
+    ASSERT_NE(package, nullptr) << error;
+    platform::SceneObject& object = platform::SceneObject::Create("Promotion");
+    object.SetActive(false);
+    AdsAssetsLoader& loader = object.AddComponent<AdsAssetsLoader>();
+    loader.downDatas->datas.resize(2);  // the second was never opened
+    loader.downDatas->datas[0].bundle = package;
+    object.SetActive(true);
+    platform::Engine::Get().RunFrame();
+    EXPECT_FALSE(package->IsLoaded());
+}
+
 // A stamp that opens a panel; the panel closes with its button or the back key.
 class Stamp : public PromotionTest {
   protected:
