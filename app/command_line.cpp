@@ -14,6 +14,7 @@
 #include "gloamward_version.h"
 #include "platform/core/log.h"
 #include "product.h"
+#include "switch_scan.h"
 
 namespace gloamward::app {
 namespace {
@@ -130,6 +131,30 @@ std::filesystem::path ToFolder(const ValueOption& value, const std::string& text
     return std::filesystem::path(text);
 }
 
+// A file to read or write; it may not name a folder.
+std::filesystem::path ToFile(const ValueOption& value, const std::string& text) {
+    std::error_code error;
+    if (std::filesystem::is_directory(text, error)) {
+        throw UsageError{std::string(value.name) + ": " + Quoted(text) + " is a folder, not a file"};
+    }
+    return std::filesystem::path(text);
+}
+
+// Two options naming one file would lose what one of them holds or writes.
+void RefuseSameFile(const ValueOption& a, const std::filesystem::path& pathA, const ValueOption& b,
+                    const std::filesystem::path& pathB) {
+    if (pathA.empty() || pathB.empty()) return;
+    std::error_code error;
+    const std::filesystem::path fullA =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(pathA), error);
+    const std::filesystem::path fullB =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(pathB), error);
+    if (fullA == fullB) {
+        throw UsageError{std::string(a.name) + " and " + b.name + " name the same file " +
+                         Quoted(pathA.string())};
+    }
+}
+
 // The first argument that matched no option, as the one line that reports it.
 std::string DescribeExtra(const std::vector<std::string>& extras) {
     std::size_t index = 0;
@@ -189,6 +214,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     ValueOption screenshotDir{"--screenshot-dir", {}};
     ValueOption screenshotEvery{"--screenshot-every", {}};
     ValueOption content{"--content", {}};
+    ValueOption inputScript{"--input-script", {}};
+    ValueOption recordInput{"--record-input", {}};
+    ValueOption events{"--events", {}};
+    ValueOption switchScan{"--switch-scan", {}};
 
     std::vector<std::string_view> flags = {"--help", "--version"};
     auto addFlag = [&](const char* name, bool& field, const char* description) {
@@ -211,8 +240,15 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     AddValueOption(app, screenshotEvery, "N", "With --screenshot-dir: save every Nth frame");
     addFlag("--autoplay", commandLine.autoplay,
             "Let a bot play through the menu and every level, then quit with a summary");
+    AddValueOption(app, inputScript, "FILE",
+                   "Play the timed pointer events of FILE (lines of: frame pointer-id phase x y)");
+    AddValueOption(app, recordInput, "FILE",
+                   "Write the run's pointer events to FILE, as --input-script reads them");
+    AddValueOption(app, events, "FILE", "Write what the game does to FILE, one JSON object a line");
     AddValueOption(app, content, "DIR", "Content folder to use instead of the built-in one");
     addFlag("--check-content", commandLine.checkContent, "Load all content, report problems and exit");
+    AddValueOption(app, switchScan, "SECONDS",
+                   "Single-switch play: the focus ring moves on every SECONDS and Space taps");
 
     static constexpr const char* kNoArguments[] = {kProgramName, nullptr};
     if (argc < 1 || argv == nullptr) {
@@ -255,6 +291,20 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
             }
         }
         if (auto text = GivenText(content)) commandLine.contentDir = ToFolder(content, *text, true);
+        if (auto text = GivenText(inputScript)) commandLine.inputScript = ToFile(inputScript, *text);
+        if (auto text = GivenText(recordInput)) commandLine.recordInput = ToFile(recordInput, *text);
+        if (auto text = GivenText(events)) commandLine.eventsFile = ToFile(events, *text);
+        if (commandLine.autoplay && !commandLine.inputScript.empty()) {
+            throw UsageError{"--autoplay and --input-script cannot be used together"};
+        }
+        RefuseSameFile(inputScript, commandLine.inputScript, recordInput, commandLine.recordInput);
+        RefuseSameFile(inputScript, commandLine.inputScript, events, commandLine.eventsFile);
+        RefuseSameFile(recordInput, commandLine.recordInput, events, commandLine.eventsFile);
+        if (auto text = GivenText(switchScan)) {
+            const std::optional<float> seconds = ScanSeconds(*text);
+            if (!seconds) throw UsageError{"--switch-scan: " + Quoted(*text) + " " + kScanSecondsRule};
+            commandLine.switchScan = *seconds;
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return {std::nullopt, 0};

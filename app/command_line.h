@@ -31,8 +31,12 @@ struct CommandLine {
     std::filesystem::path screenshotDir;  // where frames are saved as PNG; empty: no screenshots
     std::uint64_t screenshotEvery = 0;    // save every Nth frame; 0: only the last frame of the run
     bool autoplay = false;                // a bot plays through the menu and every level, then quits
+    std::filesystem::path inputScript;    // timed pointer events played as the player's; empty: none
+    std::filesystem::path recordInput;    // the run's pointer events are written here; empty: nowhere
+    std::filesystem::path eventsFile;     // what the game does, one JSON object a line; empty: nowhere
     std::filesystem::path contentDir;     // an existing folder; empty: the built-in content
     bool checkContent = false;            // load all content, report what is wrong, then quit
+    float switchScan = 0.0f;              // seconds between the focus ring's scan steps; 0: no scanning
 };
 
 // Exit code of a command line that cannot be run: unknown option, bad or missing value.

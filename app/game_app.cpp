@@ -1,10 +1,14 @@
 // The main loop of gloamward. Read this first:
 //   1. start up (start_up.h): the product's names and content folder, the command line checked
 //      against the game, then seed, clock, device facts and preferences;
-//   2. load the first scene;
-//   3. run frames until the game quits, the frame budget is spent, the window is closed, or the
-//      user interrupts; each frame is shown in the window (presentation.h) and paced;
-//   4. quit: OnQuit hooks, unsaved preferences saved, then everything is destroyed.
+//   2. the run's files: the input script to play, the input recording and the events file;
+//   3. the input: the window's events, then the script's or the autoplay bot's, recorded or not;
+//   4. load the first scene;
+//   5. run frames until the game quits, the frame budget is spent, the window is closed, the user
+//      interrupts, or the autoplay bot is done (finished or stuck); each frame is shown in the
+//      window (presentation.h) and paced;
+//   6. quit: OnQuit hooks, unsaved preferences saved, then everything is destroyed; the autoplay
+//      bot's summary, or why it did not finish, is the last line.
 // The order of the steps inside one frame is written in platform/engine.h.
 
 #include "game_app.h"
@@ -15,13 +19,23 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "autoplay.h"
+#include "events_file.h"
+#include "input_recorder.h"
+#include "input_script.h"
+#include "input_script_player.h"
+#include "input_sources.h"
+#include "keyboard_access.h"
 #include "platform/authoring/content_check.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
@@ -138,28 +152,94 @@ class Screenshots {
     bool failed_ = false;
 };
 
+// The files a run reads and writes besides content and preferences.
+struct RunFiles {
+    std::optional<std::vector<ScriptedPointerEvent>> script;
+    std::unique_ptr<InputRecorder> recorder;
+    std::unique_ptr<EventsFile> events;
+};
+
+// Reads the input script and opens the files to write; answers 0, or kUsageExitCode after one
+// line on stderr naming the option, the file and what is wrong. Logs nothing.
+int OpenRunFiles(const CommandLine& options, uint32_t seed, RunFiles& files) {
+    using platform::log::Quoted;
+    std::string error;
+    if (!options.inputScript.empty()) {
+        std::vector<ScriptedPointerEvent> script;
+        if (!ReadInputScript(options.inputScript, script, error)) {
+            return ReportUsageError(std::cerr, "--input-script: " + Quoted(options.inputScript.string()) +
+                                                   (error.starts_with("line ") ? ", " : " ") + error);
+        }
+        files.script = std::move(script);
+    }
+    if (!options.recordInput.empty()) {
+        const std::string header = fmt::format(
+            "Pointer events of a run of {} with --seed {} --window-size {}x{}.\n"
+            "Play them again with the same options and --input-script FILE.",
+            kProgramName, seed, options.windowSize.width, options.windowSize.height);
+        files.recorder = InputRecorder::Open(options.recordInput.string(), header, error);
+        if (files.recorder == nullptr) {
+            return ReportUsageError(std::cerr,
+                                    "--record-input: " + Quoted(options.recordInput.string()) + " " + error);
+        }
+    }
+    if (!options.eventsFile.empty()) {
+        files.events = EventsFile::Open(options.eventsFile.string(), error);
+        if (files.events == nullptr) {
+            return ReportUsageError(std::cerr,
+                                    "--events: " + Quoted(options.eventsFile.string()) + " " + error);
+        }
+    }
+    return 0;
+}
+
+// The autoplay bot's last word: its summary on stdout and 0 when it finished, else why not on
+// stderr and 1. Made while the world still stands.
+struct AutoplayVerdict {
+    std::string line;
+    bool finished = false;
+};
+
+AutoplayVerdict Judge(const Autoplay& bot, uint64_t frames, bool budgetSpent) {
+    if (bot.Finished()) {
+        return {fmt::format("autoplay: levels={} pairs={} misses={} frames={}", bot.Levels(), bot.Pairs(),
+                            bot.Misses(), frames),
+                true};
+    }
+    if (bot.Stuck()) {
+        return {fmt::format("autoplay: stuck after {} frames, nothing happened for {:g} s of game time, {}",
+                            frames, Autoplay::kStallSeconds, bot.Whereabouts())};
+    }
+    if (budgetSpent)
+        return {fmt::format("autoplay: not finished within {} frames, {}", frames, bot.Whereabouts())};
+    return {fmt::format("autoplay: stopped after {} frames before the game was finished, {}", frames,
+                        bot.Whereabouts())};
+}
+
 }  // namespace
 
-int RunGame(const CommandLine& options) {
+int RunGame(const CommandLine& options, const RunSettings& settings) {
     TellTheEngineTheProduct(options);
     if (const int failed = CheckAgainstTheGame(options, std::cerr); failed != 0) return failed;
     if (options.checkContent) return CheckContent();
 
+    const uint32_t seed = PickSeed(options);
+    RunFiles files;
+    if (const int failed = OpenRunFiles(options, seed, files); failed != 0) return failed;
+
     platform::Engine& engine = platform::Engine::Get();
     engine.Reset();
 
-    const uint32_t seed = PickSeed(options);
     platform::SharedRandom().Seed(seed);
     platform::log::Info(fmt::format("Seed {}", seed));
 
     // A window, or an off-screen frame: said once in the log.
     Presentation presentation(options);
     SetUpDeviceAndPreferences(options, presentation.Headless());
-    if (options.autoplay) platform::log::Warning("--autoplay: the bot is not part of this build yet");
 
     std::unique_ptr<platform::Renderer> renderer;
     std::unique_ptr<platform::UiRenderer> ui;
-    if (platform::RenderTarget* frame = presentation.Frame()) {
+    if (platform::RenderTarget* frame = presentation.Frame(); frame != nullptr && settings.draw) {
         renderer = std::make_unique<platform::Renderer>(*frame);
         ui = std::make_unique<platform::UiRenderer>(*renderer);
         ui->Install();  // the world's renderer first, then the canvases over it
@@ -170,14 +250,34 @@ int RunGame(const CommandLine& options) {
     // A run in a window shows every frame and paces itself to the display; an open-ended one
     // follows the wall clock too (each frame lasts from its start to the next one's, the pause
     // included). Headless runs and runs with a frame budget step by a fixed amount, so that they
-    // are repeatable; an open-ended headless run still waits out 60 Hz instead of spinning.
-    const bool openEnded = options.frames == 0;
+    // are repeatable; an open-ended headless run still waits out 60 Hz instead of spinning, but
+    // the autoplay bot races through its game headless (it has a budget of its own).
+    const bool openEnded = options.frames == 0 && !(options.autoplay && presentation.Headless());
     const bool realTime = openEnded && !presentation.Headless();
+    const uint64_t budget = options.frames > 0 ? options.frames
+                            : options.autoplay ? Autoplay::kFrameBudget
+                                               : 0;
     const auto minimumFrameTime = presentation.MinimumFrameTime(openEnded);
     engine.Clock().SetFixedStep(realTime ? 0.0f : platform::GameClock::kDefaultStep);
     engine.Clock().Reset();
-    platform::Input::Get().SetBackend(presentation.InputBackend());
+
+    // The input: the window's events, then the driver's; through the recorder when there is one.
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay) bot = std::make_unique<Autoplay>(seed);
+    std::optional<InputScriptPlayer> script;
+    if (files.script) script.emplace(std::move(*files.script));
+    platform::InputBackend* driver = bot != nullptr ? &bot->Input() : script ? &*script : nullptr;
+    InputSources sources(presentation.InputBackend(), driver);
+    if (files.recorder != nullptr) {
+        files.recorder->SetSource(&sources);
+        sources.Attach(*files.recorder);
+    } else {
+        sources.Attach(sources);
+    }
+    KeyboardAccess keyboardAccess(options.switchScan);
+    keyboardAccess.Install(presentation.Frame());
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
+    if (files.events != nullptr) files.events->AfterFrame(1);
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -185,15 +285,20 @@ int RunGame(const CommandLine& options) {
     uint64_t frame = 0;
     platform::Device& device = platform::GetDevice();
     while (!engine.QuitRequested() && !device.QuitRequested()) {
-        if (options.frames > 0 && frame >= options.frames) break;
+        if (budget > 0 && frame >= budget) break;
         if (g_interrupted) break;
         if (presentation.CloseRequested()) {
             platform::log::Info("The window was closed; quitting");
             break;
         }
+        if (bot != nullptr) {
+            bot->BeforeFrame();
+            if (bot->Finished() || bot->Stuck()) break;
+        }
         const auto started = std::chrono::steady_clock::now();
         engine.RunFrame();
         ++frame;
+        if (files.events != nullptr) files.events->AfterFrame(frame);
         // After all drawing: the frame's end (dynamic textures age), then it is shown.
         presentation.EndFrame();
         screenshots.AfterFrame(frame);
@@ -203,6 +308,8 @@ int RunGame(const CommandLine& options) {
     }
 
     screenshots.AtEnd(frame);
+    const std::optional<AutoplayVerdict> verdict =
+        bot != nullptr ? std::optional(Judge(*bot, frame, budget > 0 && frame >= budget)) : std::nullopt;
     engine.Quit();
     // What the game changed and did not save yet; a store without a data folder has nowhere to.
     if (platform::PreferencesStore& preferences = platform::GetPreferencesStore();
@@ -213,6 +320,11 @@ int RunGame(const CommandLine& options) {
     renderer.reset();
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));
+    if (settings.framesRun != nullptr) *settings.framesRun = frame;
+    if (verdict) {
+        if (!settings.quiet) fmt::print(verdict->finished ? stdout : stderr, "{}\n", verdict->line);
+        return verdict->finished ? 0 : 1;
+    }
     return 0;
 }
 

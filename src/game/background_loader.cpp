@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/catalogue/level_data.h"
+#include "game/game_signals.h"
 #include "game/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -119,6 +120,7 @@ platform::Routine BackgroundLoader::StartLevel() {
 void BackgroundLoader::EndGame() {
     RegisterReset();
     fullGame_ = false;
+    GameSignals::gameEnded.Raise();
 }
 
 LevelData* BackgroundLoader::ToLoad() { return toLoad.Get(); }

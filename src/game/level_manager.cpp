@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/catalogue/level_data.h"
+#include "game/game_signals.h"
 #include "game/ghost.h"
 #include "game/object_ghost.h"
 #include "platform/authoring/reflect.h"
@@ -48,6 +49,7 @@ void LevelManager::InitLevel(LevelData* data, int level) {
     QueueEarnedSteps();
     Orvelle::Tools::CoroutineHolder::HoldPoolable(
         Orvelle::Tools::CoroutineHolder::Poolable::Bind<&LevelManager::ProgressionPoll>(this));
+    GameSignals::levelStarted.Raise(*this);
 }
 
 void LevelManager::QueueEarnedSteps() {
@@ -69,6 +71,7 @@ void LevelManager::RegisterGhost(ObjectGhost* place) {
 
 void LevelManager::GetGhost() {
     const platform::Ref<LevelManager> self(this);
+    const bool first = !toDispatch;
     if (!toDispatch) {
         toDispatch.emplace();
         MakePairs();
@@ -76,6 +79,7 @@ void LevelManager::GetGhost() {
     }
     DispatchWantedKinds();
     DispatchAtRandom();
+    if (first && self) GameSignals::ghostsDispatched.Raise(*this);
 }
 
 void LevelManager::MakePairs() {
@@ -186,6 +190,7 @@ bool LevelManager::GhostSelected(ObjectGhost* place) {
 void LevelManager::SelectionWin() {
     win.Pitch = rangePitchWin.Evaluate(static_cast<float>(Percentage()) / 100.0f);
     winGhost_ += 2;
+    GameSignals::pairCounted.Raise(*this);
     const platform::Ref<LevelManager> self(this);
     if (Percentage() != 100) win.Play(GetTransform().Position(), &GetSceneObject());
     if (self) QueueEarnedSteps();
@@ -211,6 +216,7 @@ bool LevelManager::ProgressionPoll() {
     lineEnded = false;
     const size_t step = toPlay.front();
     toPlay.pop_front();
+    GameSignals::progressionStepFired.Raise(*this, step);
     progression[step].TriggerAll();
     return true;
 }

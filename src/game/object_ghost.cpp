@@ -1,6 +1,7 @@
 #include "game/object_ghost.h"
 
 #include "game/catalogue/ghosts_data.h"
+#include "game/game_signals.h"
 #include "game/ghost.h"
 #include "game/level_manager.h"
 #include "platform/authoring/object_template.h"
@@ -53,6 +54,7 @@ CoroutineHolder::Poolable RevealPoll(Place a, Place b, platform::Ref<LevelManage
         if (!Ghosts(a, b, ghostA, ghostB)) return false;
         if (!ghostA->Ready() || !ghostB->Ready()) return true;
         const bool won = ghostA->Identifier() == ghostB->Identifier();
+        GameSignals::pairCompared.Raise(*a.Get(), *b.Get(), won);
         const platform::Ref<Ghost> second(ghostB);
         if (won) {
             ghostA->OnWin();
@@ -108,6 +110,7 @@ void ObjectGhost::TriggerGhost() {
     }
     if (!self) return;
     triggered = true;
+    GameSignals::selected.Raise(*this);
     const platform::Ref<class Ghost> ghost = ghost_;
     if (!ghost) return;
     ghost->GetSceneObject().Root().SetActive(true);

@@ -113,6 +113,15 @@ void Transition::Finish(Self self) {
 }
 
 bool Transition::FireEvent(TransitionState state) {
+    if (const auto watching = observers.Snapshot()) {
+        for (const Observer& observer : *watching) {
+            try {
+                observer(*this, state);
+            } catch (...) {
+                platform::ReportGameCodeError(*this, "transition observer", std::current_exception());
+            }
+        }
+    }
     const auto subscribers = transitionEvent.Snapshot();
     if (!subscribers || subscribers->empty()) return true;
     const Self self(this);

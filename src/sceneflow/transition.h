@@ -82,6 +82,12 @@ class Transition : public MonoSingleton<Transition> {
 
     TransitionEventList transitionEvent;
 
+    // Class-wide: every screen's phases, told to observers outside the game (the app's events
+    // file) before the screen's own subscribers. An observer that throws is logged and changes
+    // nothing; observers unsubscribe themselves before they go.
+    using Observer = platform::Delegate<void(Transition& screen, TransitionState state)>;
+    static inline platform::MulticastDelegate<void(Transition& screen, TransitionState state)> observers;
+
     // Closes, loads `name` as the only scene, keeps closed for `delay` and until `waitFor` (may be
     // empty) holds, opens. Stores `preDelay` first, even when refused.
     void LoadSceneByName_Transition(const std::string& name, Predicate waitFor, float preDelay);

@@ -64,15 +64,19 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
     EXPECT_FALSE(options.autoplay);
     EXPECT_EQ(options.contentDir, "");
     EXPECT_FALSE(options.checkContent);
+    EXPECT_EQ(options.inputScript, "");
+    EXPECT_EQ(options.recordInput, "");
+    EXPECT_EQ(options.eventsFile, "");
     EXPECT_EQ(parsed.out + parsed.err, "");
 }
 
 TEST(CommandLineTest, EveryOptionReachesItsField) {
     const Parsed parsed = Parse(
-        {"--headless", "--window-size",    "720x1280",       "--frames",           "120",     "--seed=42",
-         "--lang",     "zh-Hant",          "--data-dir",     "/no/such/dir",       "--scene", "Level_01",
-         "--offline",  "--screenshot-dir", "shots",          "--screenshot-every", "10",      "--autoplay",
-         "--content",  kTestsDir,          "--check-content"});
+        {"--headless",  "--window-size",    "720x1280",        "--frames",           "120",      "--seed=42",
+         "--lang",      "zh-Hant",          "--data-dir",      "/no/such/dir",       "--scene",  "Level_01",
+         "--offline",   "--screenshot-dir", "shots",           "--screenshot-every", "10",       "--autoplay",
+         "--content",   kTestsDir,          "--check-content", "--record-input",     "taps.txt", "--events",
+         "events.jsonl"});
     ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
     const CommandLine& options = *parsed.result.commandLine;
     EXPECT_TRUE(options.headless);
@@ -88,7 +92,13 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     EXPECT_TRUE(options.autoplay);
     EXPECT_EQ(options.contentDir, kTestsDir);
     EXPECT_TRUE(options.checkContent);
+    EXPECT_EQ(options.recordInput, "taps.txt");
+    EXPECT_EQ(options.eventsFile, "events.jsonl");
     EXPECT_EQ(parsed.out + parsed.err, "");
+
+    const Parsed script = Parse({"--input-script", "recorded.txt"});
+    ASSERT_TRUE(script.result.commandLine) << script.err;
+    EXPECT_EQ(script.result.commandLine->inputScript, "recorded.txt");
 }
 
 TEST(CommandLineTest, NumbersAreDecimalAndReachTheirLimits) {
@@ -164,6 +174,15 @@ TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo)
         {{"--check-content="}, "--check-content takes no value"},
         {{"--help=1"}, "--help takes no value"},
         {{"--frames", "1", "--autoplay=1"}, "--autoplay takes no value"},
+        {{"--input-script"}, "--input-script needs a value"},
+        {{"--events", kTestsDir}, "--events: '" + kTestsDir + "' is a folder, not a file"},
+        {{"--record-input", kTestsDir}, "--record-input: '" + kTestsDir + "' is a folder, not a file"},
+        {{"--autoplay", "--input-script", "taps.txt"},
+         "--autoplay and --input-script cannot be used together"},
+        {{"--input-script", "taps.txt", "--record-input", "./taps.txt"},
+         "--input-script and --record-input name the same file 'taps.txt'"},
+        {{"--events", "out", "--record-input", "out"},
+         "--record-input and --events name the same file 'out'"},
         // What was given is quoted with its control characters escaped and long text cut.
         {{"--bogus\x1b[31m"}, "unknown option '--bogus\\x1b[31m'"},
         {{"--frames", "1\n2"}, "--frames: '1\\n2' is not a whole number"},
@@ -190,9 +209,10 @@ TEST(CommandLineTest, HelpListsEveryOptionAndWins) {
         EXPECT_FALSE(parsed.result.commandLine);
         EXPECT_EQ(parsed.result.exitCode, 0);
         EXPECT_EQ(parsed.err, "");
-        for (const char* option : {"--headless", "--window-size", "--frames", "--seed", "--lang",
-                                   "--data-dir", "--scene", "--offline", "--screenshot-dir",
-                                   "--screenshot-every", "--autoplay", "--content", "--check-content"}) {
+        for (const char* option :
+             {"--headless", "--window-size", "--frames", "--seed", "--lang", "--data-dir", "--scene",
+              "--offline", "--screenshot-dir", "--screenshot-every", "--autoplay", "--content",
+              "--check-content", "--input-script", "--record-input", "--events"}) {
             EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
         }
     }
@@ -214,6 +234,9 @@ TEST(CommandLineTest, ExecutableRefusesWhatTheGameCannotRunWithOneLineAndExitCod
          "--data-dir: '" + underAFile + "' cannot be used: it cannot be created: Not a directory"},
         {{"--data-dir", "/proc"}, "--data-dir: '/proc' cannot be used: files cannot be made in it: "},
         {{"--bogus\x1b[31m"}, "unknown option '--bogus\\x1b[31m'"},
+        {{"--events", underAFile}, "--events: '" + underAFile + "' cannot be written: Not a directory"},
+        {{"--record-input", underAFile},
+         "--record-input: '" + underAFile + "' cannot be written: Not a directory"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Joined(test.args));

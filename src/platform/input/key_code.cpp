@@ -11,7 +11,7 @@ struct NamedKey {
 };
 
 // Every key that is not a single letter or digit (those are named by their own character).
-constexpr std::array<NamedKey, 27> kNamedKeys{{
+constexpr std::array<NamedKey, 28> kNamedKeys{{
     {KeyCode::Backspace, "backspace"},
     {KeyCode::Tab, "tab"},
     {KeyCode::Return, "return"},
@@ -27,6 +27,7 @@ constexpr std::array<NamedKey, 27> kNamedKeys{{
     {KeyCode::End, "end"},
     {KeyCode::PageUp, "page up"},
     {KeyCode::PageDown, "page down"},
+    {KeyCode::Shift, "shift"},
     {KeyCode::F1, "f1"},
     {KeyCode::F2, "f2"},
     {KeyCode::F3, "f3"},

@@ -61,6 +61,7 @@ enum class KeyCode : int32_t {
     End,
     PageUp,
     PageDown,
+    Shift,  // either shift key
     F1 = 320,
     F2,
     F3,

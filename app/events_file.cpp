@@ -1,0 +1,191 @@
+#include "events_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "frame_number.h"
+#include "game/game_signals.h"
+#include "game/ghost.h"
+#include "game/level_manager.h"
+#include "game/object_ghost.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+
+namespace gloamward::app {
+namespace {
+
+using Orvelle::Gloamward::GameSignals;
+using Orvelle::Gloamward::LevelManager;
+using Orvelle::Gloamward::ObjectGhost;
+using Orvelle::Tools::Transition;
+using Json = nlohmann::ordered_json;
+
+const char* StateName(Transition::TransitionState state) {
+    switch (state) {
+        case Transition::TransitionState::Closed:
+            return "Closed";
+        case Transition::TransitionState::Closing:
+            return "Closing";
+        case Transition::TransitionState::Loaded:
+            return "Loaded";
+        case Transition::TransitionState::Open:
+            return "Open";
+        case Transition::TransitionState::Opening:
+            return "Opening";
+        case Transition::TransitionState::PreOpening:
+            return "PreOpening";
+        case Transition::TransitionState::PreClosing:
+            return "PreClosing";
+    }
+    return "?";
+}
+
+// The kind of the ghost in `place` (its template's name), or null when it holds none.
+Json GhostKind(const ObjectGhost& place) {
+    const Orvelle::Gloamward::Ghost* ghost = place.Ghost();
+    if (ghost == nullptr) return nullptr;
+    return ghost->GetSceneObject().Name();
+}
+
+Json PlaceAndGhost(const ObjectGhost& place) {
+    return Json{{"place", place.GetSceneObject().Name()}, {"ghost", GhostKind(place)}};
+}
+
+std::string SceneOf(const platform::Component& component) {
+    const platform::Scene* scene = component.GetSceneObject().Root().GetScene();
+    return scene != nullptr ? scene->Name() : std::string();
+}
+
+template <auto Method, class Signal>
+void Listen(Signal& signal, EventsFile* file, bool subscribe) {
+    const auto handler = Signal::Handler::template Bind<Method>(file);
+    if (subscribe) {
+        signal.Subscribe(handler);
+    } else {
+        signal.Unsubscribe(handler);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<EventsFile> EventsFile::Open(const std::string& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = std::string("cannot be written: ") + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<EventsFile>(new EventsFile(file, std::move(out)));
+}
+
+EventsFile::EventsFile(std::string file, std::ofstream out) : file_(std::move(file)), out_(std::move(out)) {
+    reportedScenes_.reserve(8);
+    Listen<&EventsFile::OnLevelStarted>(GameSignals::levelStarted, this, true);
+    Listen<&EventsFile::OnGhostsDispatched>(GameSignals::ghostsDispatched, this, true);
+    Listen<&EventsFile::OnSelected>(GameSignals::selected, this, true);
+    Listen<&EventsFile::OnPairCompared>(GameSignals::pairCompared, this, true);
+    Listen<&EventsFile::OnPairCounted>(GameSignals::pairCounted, this, true);
+    Listen<&EventsFile::OnProgressionStep>(GameSignals::progressionStepFired, this, true);
+    Listen<&EventsFile::OnGameEnded>(GameSignals::gameEnded, this, true);
+    Transition::observers.Add(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
+}
+
+EventsFile::~EventsFile() {
+    Listen<&EventsFile::OnLevelStarted>(GameSignals::levelStarted, this, false);
+    Listen<&EventsFile::OnGhostsDispatched>(GameSignals::ghostsDispatched, this, false);
+    Listen<&EventsFile::OnSelected>(GameSignals::selected, this, false);
+    Listen<&EventsFile::OnPairCompared>(GameSignals::pairCompared, this, false);
+    Listen<&EventsFile::OnPairCounted>(GameSignals::pairCounted, this, false);
+    Listen<&EventsFile::OnProgressionStep>(GameSignals::progressionStepFired, this, false);
+    Listen<&EventsFile::OnGameEnded>(GameSignals::gameEnded, this, false);
+    Transition::observers.Remove(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
+    out_.flush();
+}
+
+void EventsFile::AfterFrame(uint64_t frame) {
+    NoteLoadedScenes(frame);
+    if (!unflushed_ || failed_) return;
+    unflushed_ = false;
+    out_.flush();
+    Check();
+}
+
+void EventsFile::Check() {
+    if (out_ || failed_) return;
+    failed_ = true;
+    platform::log::Error("--events: " + platform::log::Quoted(file_) +
+                         " cannot be written any more; the rest of the run is not written");
+}
+
+void EventsFile::NoteLoadedScenes(uint64_t frame) {
+    platform::SceneManager& scenes = platform::Engine::Get().Scenes();
+    // Scenes gone from the list are forgotten: a scene loaded again is a new scene.
+    std::erase_if(reportedScenes_,
+                  [&scenes](int hash) { return scenes.FindSceneByHashCode(hash) == nullptr; });
+    for (size_t i = 0; i < scenes.LoadedSceneCount(); ++i) {
+        const platform::Scene& scene = scenes.LoadedScene(i);
+        if (!scene.IsLoaded()) continue;
+        if (std::find(reportedScenes_.begin(), reportedScenes_.end(), scene.GetHashCode()) !=
+            reportedScenes_.end())
+            continue;
+        reportedScenes_.push_back(scene.GetHashCode());
+        if (failed_) continue;
+        out_ << Json{{"frame", frame}, {"event", "scene_loaded"}, {"scene", scene.Name()}}.dump() << '\n';
+        unflushed_ = true;
+        Check();
+    }
+}
+
+void EventsFile::Write(const char* event, Json fields) {
+    NoteLoadedScenes(CurrentFrame());
+    if (failed_) return;
+    Json line{{"frame", CurrentFrame()}, {"event", event}};
+    for (auto& [key, value] : fields.items())
+        line[key] = std::move(value);
+    out_ << line.dump() << '\n';
+    unflushed_ = true;
+    Check();
+}
+
+void EventsFile::OnLevelStarted(LevelManager& manager) {
+    Write("level_started", Json{{"level", manager.actualLevel}, {"scene", SceneOf(manager)}});
+}
+
+void EventsFile::OnGhostsDispatched(LevelManager& manager) {
+    Json places = Json::array();
+    for (const platform::Ref<ObjectGhost>& place : manager.objectGhosts) {
+        if (const ObjectGhost* p = place.Get()) places.push_back(PlaceAndGhost(*p));
+    }
+    Write("ghosts_dispatched", Json{{"level", manager.actualLevel}, {"places", std::move(places)}});
+}
+
+void EventsFile::OnSelected(ObjectGhost& place) {
+    Write("selection", Json{{"place", place.GetSceneObject().Name()}, {"ghost", GhostKind(place)}});
+}
+
+void EventsFile::OnPairCompared(ObjectGhost& first, ObjectGhost& second, bool won) {
+    Write(won ? "pair_won" : "pair_failed",
+          Json{{"first", PlaceAndGhost(first)}, {"second", PlaceAndGhost(second)}});
+}
+
+void EventsFile::OnPairCounted(LevelManager& manager) {
+    Write("percentage", Json{{"percentage", manager.Percentage()},
+                             {"won", manager.WinGhost()},
+                             {"total", manager.TotalGhosts()}});
+}
+
+void EventsFile::OnProgressionStep(LevelManager& manager, std::size_t step) {
+    const int threshold = step < manager.progression.size() ? manager.progression[step].progression : 0;
+    Write("progression_step", Json{{"step", step}, {"threshold", threshold}});
+}
+
+void EventsFile::OnGameEnded() { Write("game_ended", Json::object()); }
+
+void EventsFile::OnTransition(Transition&, Transition::TransitionState state) {
+    Write("transition", Json{{"state", StateName(state)}});
+}
+
+}  // namespace gloamward::app

@@ -1,0 +1,200 @@
+#include "input_script.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+#include "platform/window/finger_ids.h"
+
+namespace gloamward::app {
+namespace {
+
+using platform::log::Quoted;
+
+constexpr int32_t kLowestMouseId = -3;  // -1, -2, -3: mouse buttons 0, 1, 2
+// Finger ids are small: the window hands out no more than this many.
+constexpr int32_t kFingerLimit = platform::FingerIds::kCapacity;
+constexpr std::size_t kFieldCount = 5;
+
+struct PhaseName {
+    PointerPhase phase;
+    std::string_view name;
+};
+constexpr std::array<PhaseName, 4> kPhases = {{
+    {PointerPhase::Down, "down"},
+    {PointerPhase::Move, "move"},
+    {PointerPhase::Up, "up"},
+    {PointerPhase::Cancel, "cancel"},
+}};
+
+std::string_view NameOf(PointerPhase phase) {
+    for (const PhaseName& p : kPhases) {
+        if (p.phase == phase) return p.name;
+    }
+    return "?";
+}
+
+// Splits at spaces and tabs; answers how many fields the line has (more than `fields` holds are
+// counted, not kept).
+std::size_t SplitFields(std::string_view line, std::array<std::string_view, kFieldCount>& fields) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos) return count;
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        if (count < fields.size()) fields[count] = line.substr(at, end - at);
+        ++count;
+        at = end;
+    }
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc{} && stop == end;
+}
+
+struct LineError {
+    std::string message;
+};
+
+ScriptedPointerEvent ParseLine(std::string_view line, uint64_t previousFrame) {
+    std::array<std::string_view, kFieldCount> fields;
+    const std::size_t count = SplitFields(line, fields);
+    if (count != kFieldCount) {
+        throw LineError{fmt::format("expected 5 fields (frame pointer-id phase x y), found {}", count)};
+    }
+    ScriptedPointerEvent event;
+    if (!ReadNumber(fields[0], event.frame) || event.frame == 0) {
+        throw LineError{Quoted(fields[0]) + " is not a frame number (a whole number from 1)"};
+    }
+    if (event.frame < previousFrame) {
+        throw LineError{
+            fmt::format("frame {} comes after frame {} of an earlier line; lines go in frame order",
+                        event.frame, previousFrame)};
+    }
+    if (!ReadNumber(fields[1], event.pointerId) || event.pointerId < kLowestMouseId ||
+        event.pointerId >= kFingerLimit) {
+        throw LineError{
+            fmt::format("{} is not a pointer id (a finger 0 to {}, or -1, -2, -3 for the mouse buttons)",
+                        Quoted(fields[1]), kFingerLimit - 1)};
+    }
+    bool known = false;
+    for (const PhaseName& p : kPhases) {
+        if (fields[2] == p.name) {
+            event.phase = p.phase;
+            known = true;
+        }
+    }
+    if (!known) throw LineError{Quoted(fields[2]) + " is not a phase (down, move, up or cancel)"};
+    if (event.phase == PointerPhase::Cancel && event.pointerId < 0) {
+        throw LineError{"a mouse button cannot be cancelled (cancel is for fingers)"};
+    }
+    for (std::size_t i = 3; i < kFieldCount; ++i) {
+        float value = 0.0f;
+        if (!ReadNumber(fields[i], value) || !std::isfinite(value)) {
+            throw LineError{Quoted(fields[i]) + " is not a position in pixels"};
+        }
+        (i == 3 ? event.position.x : event.position.y) = value;
+    }
+    return event;
+}
+
+}  // namespace
+
+bool ParseInputScript(std::istream& in, std::vector<ScriptedPointerEvent>& events, std::string& error) {
+    events.clear();
+    std::string line;
+    uint64_t number = 0;
+    uint64_t previousFrame = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        try {
+            if (line.size() > kLongestScriptLine) {
+                throw LineError{fmt::format("longer than {} bytes", kLongestScriptLine)};
+            }
+            std::string_view text = line;
+            text = text.substr(0, text.find('#'));
+            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);  // written on another system
+            if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
+            events.push_back(ParseLine(text, previousFrame));
+            previousFrame = events.back().frame;
+        } catch (const LineError& fault) {
+            error = fmt::format("line {}: {}", number, fault.message);
+            events.clear();
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = fmt::format("cannot be read past line {}", number);
+        events.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedPointerEvent>& events,
+                     std::string& error) {
+    std::error_code status;
+    if (std::filesystem::is_directory(file, status)) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    return ParseInputScript(in, events, error);
+}
+
+void AppendScriptLine(std::string& out, const ScriptedPointerEvent& event) {
+    // {} writes the shortest text that reads back as the same float.
+    fmt::format_to(std::back_inserter(out), "{} {} {} {} {}\n", event.frame, event.pointerId,
+                   NameOf(event.phase), event.position.x, event.position.y);
+}
+
+std::optional<ScriptedPointerEvent> ToScriptedEvent(const platform::InputEvent& event, uint64_t frame) {
+    using Kind = platform::InputEvent::Kind;
+    ScriptedPointerEvent scripted;
+    scripted.frame = frame;
+    scripted.position = event.position;
+    switch (event.kind) {
+        case Kind::TouchBegan:
+        case Kind::TouchMoved:
+        case Kind::TouchEnded:
+        case Kind::TouchCancelled:
+            scripted.pointerId = event.code;
+            scripted.phase = event.kind == Kind::TouchBegan   ? PointerPhase::Down
+                             : event.kind == Kind::TouchMoved ? PointerPhase::Move
+                             : event.kind == Kind::TouchEnded ? PointerPhase::Up
+                                                              : PointerPhase::Cancel;
+            return scripted;
+        case Kind::MouseMoved:
+            scripted.pointerId = -1;
+            scripted.phase = PointerPhase::Move;
+            return scripted;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
+            if (event.code < 0 || event.code > -kLowestMouseId - 1) return std::nullopt;  // not tracked
+            scripted.pointerId = -(event.code + 1);
+            scripted.phase = event.kind == Kind::MouseDown ? PointerPhase::Down : PointerPhase::Up;
+            return scripted;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace gloamward::app

@@ -1,0 +1,243 @@
+#include "platform/ui/focus_ring.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kRoom = 64;
+constexpr float kRetrySeconds = 0.25f;
+
+Vector2 Middle(const PixelRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+PixelRect Grown(const PixelRect& r, float by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+// A rounded outline of `thickness` just inside `outer`, corners of radius `radius`: straight
+// bands, then each corner's quarter ring one pixel row at a time.
+void DrawRoundedOutline(RenderTarget& frame, const PixelRect& outer, float thickness, float radius,
+                        Pixel colour) {
+    const float r = std::min({radius, outer.width / 2, outer.height / 2});
+    const float t = std::min(thickness, r);
+    const float x0 = outer.x, y0 = outer.y, x1 = outer.x + outer.width, y1 = outer.y + outer.height;
+    // The bands reach a pixel into the corners, so that rounding leaves no seam where they meet.
+    frame.FillRect({x0 + r - 1, y0, outer.width - 2 * r + 2, t}, colour);
+    frame.FillRect({x0 + r - 1, y1 - t, outer.width - 2 * r + 2, t}, colour);
+    frame.FillRect({x0, y0 + r - 1, t, outer.height - 2 * r + 2}, colour);
+    frame.FillRect({x1 - t, y0 + r - 1, t, outer.height - 2 * r + 2}, colour);
+    const float inner = r - t;
+    for (float row = 0.0f; row < r; row += 1.0f) {
+        const float dy = r - (row + 0.5f);
+        const float outside = std::sqrt(std::max(0.0f, r * r - dy * dy));
+        const float inside = dy < inner ? std::sqrt(inner * inner - dy * dy) : 0.0f;
+        const float width = outside - inside;
+        if (width <= 0.0f) continue;
+        const float left = x0 + r - outside, right = x1 - r + inside;
+        const float top = y0 + row, bottom = y1 - row - 1.0f;
+        frame.FillRect({left, top, width, 1.0f}, colour);
+        frame.FillRect({right, top, width, 1.0f}, colour);
+        frame.FillRect({left, bottom, width, 1.0f}, colour);
+        frame.FillRect({right, bottom, width, 1.0f}, colour);
+    }
+}
+
+}  // namespace
+
+FocusRing::FocusRing(TapInjectingBackend& taps) : taps_(taps) {
+    candidates_.reserve(kRoom);
+    targets_.reserve(kRoom);
+    rects_.reserve(kRoom + 1);
+    order_.reserve(kRoom + 1);
+}
+
+FocusRing::~FocusRing() {
+    Engine::Get().RemoveService(keyStep_);
+    Engine::Get().RemoveService(drawStep_);
+}
+
+void FocusRing::AddSource(FocusTargetSource& source) { sources_.push_back(&source); }
+
+void FocusRing::SetScanInterval(float seconds) {
+    scanInterval_ = seconds > 0.0f ? seconds : 0.0f;
+    sinceScan_ = 0.0f;
+    if (scanInterval_ > 0.0f) visible_ = true;
+}
+
+void FocusRing::Install(RenderTarget* frame) {
+    Input::Get();  // registers the input step first, so keys are read after it
+    drawStep_.frame = frame;
+    Engine::Get().AddService(FrameStep::OutsideWorld, keyStep_, ServiceLifetime::UntilReset);
+    Engine::Get().AddService(FrameStep::Drawing, drawStep_, ServiceLifetime::UntilReset);
+}
+
+void FocusRing::Forget() {
+    focused_ = nullptr;
+    focusedSource_ = nullptr;
+    hasLostPlace_ = false;
+    targets_.clear();
+    candidates_.clear();
+    sinceScan_ = 0.0f;
+    sinceRetry_ = 0.0f;
+}
+
+bool FocusRing::Locate(const Target& target, PixelRect& where) const {
+    const Component* component = target.component.Get();
+    return component != nullptr && target.source->Locate(*component, where);
+}
+
+void FocusRing::Refresh() {
+    targets_.clear();
+    rects_.clear();
+    for (FocusTargetSource* source : sources_) {
+        candidates_.clear();
+        source->Collect(candidates_);
+        for (const Ref<Component>& candidate : candidates_) {
+            const Target target{candidate, source};
+            PixelRect where;
+            if (!Locate(target, where)) continue;
+            targets_.push_back(target);
+            rects_.push_back(where);
+        }
+    }
+    ReadingOrder(rects_, order_);
+}
+
+size_t FocusRing::FocusedPosition() const {
+    if (focused_.IsNull()) return kNoFocus;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (targets_[order_[i]].component == focused_) return i;
+    }
+    return kNoFocus;
+}
+
+void FocusRing::Step(int by) {
+    Refresh();
+    if (order_.empty()) return Forget();
+    const size_t count = order_.size();
+    const size_t at = FocusedPosition();
+    size_t next = 0;
+    if (at == kNoFocus) {
+        next = by > 0 ? 0 : count - 1;
+    } else {
+        next = by > 0 ? (at + 1) % count : (at + count - 1) % count;
+    }
+    const Target& target = targets_[order_[next]];
+    focused_ = target.component;
+    focusedSource_ = target.source;
+    focusedRect_ = rects_[order_[next]];
+}
+
+void FocusRing::Move(FocusDirection direction) {
+    Refresh();
+    const size_t at = FocusedPosition();
+    if (at == kNoFocus) return Step(1);
+    const size_t next = NearestInDirection(rects_, order_[at], direction);
+    if (next == kNoFocus) return;  // nothing that way: the ring stays
+    focused_ = targets_[next].component;
+    focusedSource_ = targets_[next].source;
+    focusedRect_ = rects_[next];
+}
+
+void FocusRing::TapFocused() { taps_.Tap(Middle(focusedRect_)); }
+
+void FocusRing::Recover() {
+    Refresh();
+    focused_ = nullptr;
+    if (order_.empty()) return;
+    size_t pick = order_.front();
+    if (hasLostPlace_) {
+        // The first target after the lost place in reading order, the place read as one of them.
+        rects_.push_back(lostAt_);
+        ReadingOrder(rects_, order_);
+        const size_t lost = rects_.size() - 1;
+        const auto at = static_cast<size_t>(std::find(order_.begin(), order_.end(), lost) - order_.begin());
+        pick = order_[(at + 1) % order_.size()];
+        rects_.pop_back();
+        ReadingOrder(rects_, order_);
+    }
+    hasLostPlace_ = false;
+    focused_ = targets_[pick].component;
+    focusedSource_ = targets_[pick].source;
+    focusedRect_ = rects_[pick];
+}
+
+void FocusRing::Update() {
+    const Input& input = Input::Get();
+    const float elapsed = Engine::Get().Clock().UnscaledFrameTime();
+    if (taps_.TakePointerUse()) visible_ = false;
+
+    const bool tab = input.KeyWentDown(KeyCode::Tab);
+    const bool tap = input.KeyWentDown(KeyCode::Space) || input.KeyWentDown(KeyCode::Return);
+    const bool left = input.KeyWentDown(KeyCode::Left), right = input.KeyWentDown(KeyCode::Right);
+    const bool up = input.KeyWentDown(KeyCode::Up), down = input.KeyWentDown(KeyCode::Down);
+    const bool anyKey = tab || tap || left || right || up || down;
+
+    bool landed = false;  // this key only brought the ring back or placed it
+    if (anyKey && !visible_) {
+        visible_ = true;
+        sinceScan_ = 0.0f;
+        landed = true;
+    }
+    if (!visible_) return;
+
+    if (!focused_.IsNull()) {
+        const Target current{focused_, focusedSource_};
+        PixelRect where;
+        if (Locate(current, where)) {
+            focusedRect_ = where;
+        } else {
+            hasLostPlace_ = true;
+            lostAt_ = focusedRect_;
+            focused_ = nullptr;
+        }
+    }
+    if (focused_.IsNull()) {
+        sinceRetry_ += elapsed;
+        if (!anyKey && sinceRetry_ < kRetrySeconds) return;
+        sinceRetry_ = 0.0f;
+        Recover();
+        if (focused_.IsNull()) return;
+        sinceScan_ = 0.0f;
+        landed = true;
+    }
+    if (landed) return;
+
+    if (tab) {
+        Step(input.KeyHeld(KeyCode::Shift) ? -1 : 1);
+    } else if (left || right || up || down) {
+        Move(left    ? FocusDirection::Left
+             : right ? FocusDirection::Right
+             : up    ? FocusDirection::Up
+                     : FocusDirection::Down);
+    } else if (tap) {
+        TapFocused();
+        sinceScan_ = 0.0f;
+    }
+    if (scanInterval_ > 0.0f && !tab && !(left || right || up || down)) {
+        sinceScan_ += elapsed;
+        if (sinceScan_ >= scanInterval_) {
+            sinceScan_ = 0.0f;
+            Step(1);
+        }
+    } else {
+        sinceScan_ = 0.0f;
+    }
+}
+
+void FocusRing::Draw(RenderTarget& frame) {
+    if (!visible_ || focused_.IsNull()) return;
+    PixelRect where;
+    if (!Locate(Target{focused_, focusedSource_}, where)) return;  // lost: the next frame moves on
+    focusedRect_ = where;
+    frame.SetClip({0.0f, 0.0f, static_cast<float>(frame.Width()), static_cast<float>(frame.Height())});
+    const PixelRect outer = Grown(focusedRect_, kGap + kThickness + kEdge);
+    DrawRoundedOutline(frame, outer, kThickness + 2 * kEdge, kRadius, kEdgeColour);
+    DrawRoundedOutline(frame, Grown(outer, -kEdge), kThickness, kRadius - kEdge, kColour);
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+// The input-script format: what a script reads as, what a bad line is refused with, and that what
+// the recorder writes reads back as the same events.
+
+#include "input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_gloamward.h"
+
+namespace gloamward::app {
+namespace {
+
+using platform::InputEvent;
+using Kind = platform::InputEvent::Kind;
+
+struct Parsed {
+    bool ok = false;
+    std::vector<ScriptedPointerEvent> events;
+    std::string error;
+};
+
+Parsed Parse(const std::string& text) {
+    std::istringstream in(text);
+    Parsed parsed;
+    parsed.ok = ParseInputScript(in, parsed.events, parsed.error);
+    return parsed;
+}
+
+TEST(InputScriptTest, ReadsEventsSkippingCommentsAndBlankLines) {
+    const Parsed parsed = Parse(
+        "# a tap, then a drag of the mouse\n"
+        "\n"
+        "  3\t0 down 640 360   # finger 0\n"
+        "4 0 up 640.25 360\r\n"
+        "4 -1 down -5 1e3\n"
+        "9 -1 move 10.5 20\n"
+        "9 -1 up 10.5 20\n"
+        "12 2 down 1 2\n"
+        "12 2 cancel 1 2");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const std::vector<ScriptedPointerEvent> expected = {
+        {3, 0, PointerPhase::Down, {640, 360}},  {4, 0, PointerPhase::Up, {640.25f, 360}},
+        {4, -1, PointerPhase::Down, {-5, 1000}}, {9, -1, PointerPhase::Move, {10.5f, 20}},
+        {9, -1, PointerPhase::Up, {10.5f, 20}},  {12, 2, PointerPhase::Down, {1, 2}},
+        {12, 2, PointerPhase::Cancel, {1, 2}},
+    };
+    EXPECT_EQ(parsed.events, expected);
+}
+
+TEST(InputScriptTest, RefusesABadLineWithItsNumberAndWhatIsWrong) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"1 0 down 1 2\n\n3 0 tap 1 2\n", "line 3: 'tap' is not a phase (down, move, up or cancel)"},
+        {"1 0 down 1\n", "line 1: expected 5 fields (frame pointer-id phase x y), found 4"},
+        {"1 0 down 1 2 3\n", "line 1: expected 5 fields (frame pointer-id phase x y), found 6"},
+        {"0 0 down 1 2\n", "line 1: '0' is not a frame number (a whole number from 1)"},
+        {"-1 0 down 1 2\n", "line 1: '-1' is not a frame number (a whole number from 1)"},
+        {"1.5 0 down 1 2\n", "line 1: '1.5' is not a frame number (a whole number from 1)"},
+        {"99999999999999999999 0 down 1 2\n",
+         "line 1: '99999999999999999999' is not a frame number (a whole number from 1)"},
+        {"5 0 down 1 2\n4 0 up 1 2\n",
+         "line 2: frame 4 comes after frame 5 of an earlier line; lines go in frame order"},
+        {"1 -4 down 1 2\n",
+         "line 1: '-4' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+        {"1 16 down 1 2\n",
+         "line 1: '16' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+        {"1 x down 1 2\n",
+         "line 1: 'x' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+        {"1 -2 cancel 1 2\n", "line 1: a mouse button cannot be cancelled (cancel is for fingers)"},
+        {"1 0 DOWN 1 2\n", "line 1: 'DOWN' is not a phase (down, move, up or cancel)"},
+        {"1 0 down nan 2\n", "line 1: 'nan' is not a position in pixels"},
+        {"1 0 down 1 inf\n", "line 1: 'inf' is not a position in pixels"},
+        {"1 0 down 1 1e39\n", "line 1: '1e39' is not a position in pixels"},
+        {"1 0 down 0x10 2\n", "line 1: '0x10' is not a position in pixels"},
+        {"1 0 down 1 2px\n", "line 1: '2px' is not a position in pixels"},
+        {"1 0 down \x1b[31m 2\n", "line 1: '\\x1b[31m' is not a position in pixels"},
+        {"1 0 down 1 2 " + std::string(300, ' ') + "\n", "line 1: longer than 256 bytes"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.script);
+        const Parsed parsed = Parse(test.script);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error, test.error);
+        EXPECT_TRUE(parsed.events.empty());
+    }
+}
+
+TEST(InputScriptTest, RecordedLinesReadBackAsTheSameEvents) {
+    const std::vector<InputEvent> delivered = {
+        {Kind::TouchBegan, 0, {640.3333f, 359.9f}},
+        {Kind::TouchMoved, 0, {1e-7f, 719.99994f}},
+        {Kind::KeyDown, 27, {}},  // keys are not written
+        {Kind::TouchEnded, 0, {1279.5f, 0}},
+        {Kind::TouchCancelled, 3, {2, 3}},
+        {Kind::MouseMoved, 0, {-12.75f, 33}},
+        {Kind::MouseDown, 2, {5, 6}},
+        {Kind::MouseUp, 2, {5, 6}},
+        {Kind::MouseDown, 7, {5, 6}},  // a button the game does not track
+    };
+    std::string text;
+    std::vector<ScriptedPointerEvent> written;
+    for (const InputEvent& event : delivered) {
+        if (const auto scripted = ToScriptedEvent(event, 7)) {
+            AppendScriptLine(text, *scripted);
+            written.push_back(*scripted);
+        }
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << text;
+    EXPECT_NE(text.find("7 -3 down 5 6\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("7 -1 move -12.75 33\n"), std::string::npos) << text;
+    const Parsed parsed = Parse(text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.events, written);
+}
+
+// The executable refuses a script it cannot play before it runs, with one line.
+TEST(InputScriptTest, ExecutableRefusesABadScriptWithOneLineAndExitCodeTwo) {
+    const std::filesystem::path folder = testing::TempDir();
+    const std::filesystem::path bad = folder / "gloamward_bad_script.txt";
+    std::ofstream(bad) << "# taps\n10 0 down 100 100\n11 0 lift 100 100\n";
+    struct Case {
+        std::string file;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {bad.string(),
+         "--input-script: '" + bad.string() + "', line 3: 'lift' is not a phase (down, move, up or cancel)"},
+        {(folder / "no_such_script.txt").string(), "--input-script: '" +
+                                                       (folder / "no_such_script.txt").string() +
+                                                       "' cannot be read: No such file or directory"},
+    };
+    for (const Case& test : cases) {
+        const ProcessOutput run = RunGloamward({"--headless", "--frames", "1", "--input-script", test.file});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "gloamward: " + test.line + "\n");
+    }
+    std::filesystem::remove(bad);
+}
+
+}  // namespace
+}  // namespace gloamward::app
