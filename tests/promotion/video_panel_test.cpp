@@ -42,11 +42,10 @@ class VideoPanel : public PromotionTest {
         PromotionTest::TearDown();
     }
 
-    void Serve(const std::string& name, int pictures) {
+    // Two seconds of pictures at 10 a second, 64 x 48.
+    void Serve(const std::string& name) {
         std::string error;
-        VideoSpec spec;
-        spec.pictures = pictures;
-        ASSERT_TRUE(MakeVideo(served_ / name, spec, error)) << error;
+        ASSERT_TRUE(MakeVideo(served_ / name, {}, error)) << error;
     }
 
     struct Panel {
@@ -96,7 +95,7 @@ class VideoPanel : public PromotionTest {
 };
 
 TEST_F(VideoPanel, ACachedVideoIsShownOnlyOnceItsFirstPictureIsReadyThenPlaysAndPauses) {
-    Serve("promo.mp4", 40);
+    Serve("promo.mp4");
     std::string error;
     auto target = platform::RenderTarget::CreateOffscreen(320, 200, error);
     ASSERT_NE(target, nullptr) << error;
@@ -150,8 +149,8 @@ TEST_F(VideoPanel, ACachedVideoIsShownOnlyOnceItsFirstPictureIsReadyThenPlaysAnd
 }
 
 TEST_F(VideoPanel, StartingOneVideoHidesAndStopsTheOther) {
-    Serve("first.mp4", 40);
-    Serve("second.mp4", 40);
+    Serve("first.mp4");
+    Serve("second.mp4");
     Panel first = Make("First", {"first.mp4"});
     Panel second = Make("Second", {"second.mp4"}, 200);
     ASSERT_TRUE(Loaded(first));
@@ -172,7 +171,7 @@ TEST_F(VideoPanel, StartingOneVideoHidesAndStopsTheOther) {
 }
 
 TEST_F(VideoPanel, AVideoMissingFromTheCacheIsFetchedOnceMore) {
-    Serve("late.mp4", 10);
+    Serve("late.mp4");
     Panel p = Make("Late", {"late.mp4", "absent.mp4"});
     ASSERT_TRUE(Loaded(p));
     fs::remove(Cache() / "late.mp4");
