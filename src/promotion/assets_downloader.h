@@ -78,6 +78,8 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
 
     // The cache folder: the cache root + dirCache + "/".
     std::string GetCachePath() const { return assetsCachePath + dirCache + "/"; }
+    // False when this run caches nothing (no data folder, or the folder could not be made).
+    bool CacheReady() const { return !assetsCachePath.empty(); }
     // A sub-folder of the cache root (a plain folder name, or empty); anything else is refused.
     void SetDirectoryCache(const std::string& folder);
 
@@ -101,6 +103,10 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     const std::vector<std::string>& CurrentDownloads() const { return currDown; }
     int CacheCleanTime() const { return cacheCleanTime; }
 
+    // A fetch of `url`: fails at once when it needs the network and the device has none.
+    static std::unique_ptr<platform::WebRequest> Fetch(const std::string& url,
+                                                       platform::WebRequestOptions options);
+
   protected:
     void Init() override;
     void OnCreate() override;
@@ -110,9 +116,6 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     platform::Routine DownloadMainManifest(std::string path, DatasRef datas);
     platform::Routine DownloadBundle(std::string manifestPath, DatasRef datas);
     void SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::string body);
-    // A fetch of `url`: fails at once when it needs the network and the device has none.
-    static std::unique_ptr<platform::WebRequest> Fetch(const std::string& url,
-                                                       platform::WebRequestOptions options);
     void EndDownload(const std::string& url);
 
     std::string assetsCachePath = "Assets";

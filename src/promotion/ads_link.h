@@ -1,0 +1,37 @@
+#pragma once
+// `AdsLink`: a button that opens a store page once the parental gate is passed: only a right
+// answer opens `url`. With no gate in the loaded scenes the link opens at once (the log says so).
+// The gate is the one in use when the link is made, or, if that one is gone, the one in use at the
+// click.
+
+#include <string>
+
+#include "gate/parental_check_manager.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/button.h"
+
+namespace Orvelle::Bellmast {
+
+class AdsLink : public platform::Component {
+  public:
+    // Authored: the page in the Android store.
+    std::string urlGoogle;
+    // The link in use.
+    std::string url;
+    platform::Ref<Orvelle::Tools::ParentalCheckManager> parentalControl;
+
+    // The button's click: asks the gate (or opens at once without one).
+    void OnTouch();
+    // The gate's answer.
+    void OnControlPass(bool pass);
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    platform::Ref<platform::Button> button_;
+};
+
+}  // namespace Orvelle::Bellmast
