@@ -26,9 +26,9 @@ void AdsLink::OnTouch() {
         parentalControl = platform::Ref<ParentalCheckManager>(ParentalCheckManager::Instance());
     ParentalCheckManager* gate = parentalControl.Get();
     if (gate == nullptr) {
+        // Every link that leaves the game passes the gate: without one, nothing opens.
         platform::log::Warning("AdsLink on " + GetSceneObject().Path() +
-                               ": no parental gate in the loaded scenes, so the link opens at once");
-        platform::GetDevice().OpenUrl(url);
+                               ": no parental gate in the loaded scenes, so the link stays shut");
         return;
     }
     gate->NewControl(ParentalCheckManager::ControlCheck::Bind<&AdsLink::OnControlPass>(this));

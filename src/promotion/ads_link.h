@@ -1,6 +1,7 @@
 #pragma once
 // `AdsLink`: a button that opens a store page once the parental gate is passed: only a right
-// answer opens `url`. With no gate in the loaded scenes the link opens at once (the log says so).
+// answer opens `url`. With no gate in the loaded scenes nothing opens (the log says so): a child
+// must never leave the game through a link that skipped the gate.
 // The gate is the one in use when the link is made, or, if that one is gone, the one in use at the
 // click.
 
@@ -21,7 +22,7 @@ class AdsLink : public platform::Component {
     std::string url;
     platform::Ref<Orvelle::Tools::ParentalCheckManager> parentalControl;
 
-    // The button's click: asks the gate (or opens at once without one).
+    // The button's click: asks the gate (without one, logs and opens nothing).
     void OnTouch();
     // The gate's answer.
     void OnControlPass(bool pass);

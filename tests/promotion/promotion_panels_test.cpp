@@ -130,11 +130,11 @@ TEST_F(StoreLink, OnlyARightAnswerAtTheGateOpensThePage) {
     EXPECT_EQ(LastOpened(), kPage);
 }
 
-TEST_F(StoreLink, WithoutAGateThePageOpensAtOnceAndTheLogSaysSo) {
+TEST_F(StoreLink, WithoutAGateNothingOpensAndTheLogSaysSo) {
     MakeLink();
     platform::log::Capture log;
     button_->Click();
-    EXPECT_EQ(LastOpened(), kPage);
+    EXPECT_EQ(Opened(), 0u);
     EXPECT_TRUE(log.Contains("no parental gate"));
 }
 
