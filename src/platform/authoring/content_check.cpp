@@ -10,12 +10,23 @@
 #include "platform/core/log.h"
 
 namespace platform {
+namespace {
+
+bool checking = false;
+
+}  // namespace
+
+bool CheckingContent() { return checking; }
 
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, size_t* filesChecked) {
     std::vector<std::string> faults;
     size_t files = 0;
     // The loader logs every fault it finds; here they are returned instead.
     log::Capture quiet(true);
+    struct Checking {
+        Checking() { checking = true; }
+        ~Checking() { checking = false; }
+    } const flag;
     try {
         std::error_code ec;
         if (!std::filesystem::is_directory(contentDir, ec)) {
