@@ -90,12 +90,32 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
     return std::nullopt;
 }
 
+// Where the root element's start tag begins, past the prologue (declarations, comments).
+std::optional<size_t> RootElement(std::string_view text) {
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            const size_t close = text.find("-->", at + 4);
+            if (close == std::string_view::npos) return std::nullopt;
+            at = close + 3;
+        } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            at = text.find('>', at);
+            if (at == std::string_view::npos) return std::nullopt;
+        } else {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
 bool SvgSize(std::string_view text, int& width, int& height) {
-    size_t open = text.find("<svg");
-    while (open != std::string_view::npos && open + 4 < text.size() &&
-           std::string_view(" \t\r\n>/").find(text[open + 4]) == std::string_view::npos)
-        open = text.find("<svg", open + 4);
-    if (open == std::string_view::npos || open + 4 >= text.size()) return false;
+    const std::optional<size_t> root = RootElement(text);
+    if (!root) return false;
+    const size_t open = *root;
+    if (text.substr(open, 4) != "<svg" || open + 4 >= text.size() ||
+        std::string_view(" \t\r\n>/").find(text[open + 4]) == std::string_view::npos)
+        return false;
     // The start tag ends at the first '>' outside a quoted value.
     size_t end = open + 4;
     char quote = 0;
@@ -159,6 +179,7 @@ std::unique_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& file, std:
     sprite->SetName(file.stem().string());
     sprite->key_ = std::move(key);
     sprite->file_ = file;
+    sprite->decoded_ = false;
     if (!ReadDeclaredImageSize(file, sprite->width_, sprite->height_)) sprite->Decode();
     return sprite;
 }

@@ -44,8 +44,9 @@ class Sprite final : public Object {
   private:
     std::string key_;
     std::filesystem::path file_;
-    // The decode is deferred, not part of the value: const readers may trigger it.
-    mutable bool decoded_ = false;
+    // The decode is deferred, not part of the value: const readers may trigger it. A sprite not
+    // made from a file has nothing to decode: it is broken from the start.
+    mutable bool decoded_ = true;
     mutable int width_ = kBrokenSize;
     mutable int height_ = kBrokenSize;
     mutable std::vector<uint8_t> pixels_;

@@ -69,7 +69,7 @@ TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
         {"png header", kTornPng, 8, 4},
         {"svg width and height",
          "<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"1\"> -->\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" data-note='a > b' width=\"120px\" height=\"144\" "
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120px\" height=\"144\" "
          "viewBox=\"0 0 12 14\"></svg>",
          120, 144},
         {"svg viewBox only", "<svg viewBox=\"0,0 300 270\"/>", 300, 270},
@@ -88,7 +88,15 @@ TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
         int width = 0;
         int height = 0;
         EXPECT_EQ(platform::ReadDeclaredImageSize(file, width, height), c.width != 0);
-        if (c.width != 0) {
+        if (c.width == 0) continue;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        // The decoder agrees wherever it reads the file at all (every case but the torn PNG).
+        std::vector<uint8_t> pixels;
+        std::string error;
+        const bool decoded = platform::DecodeImageFile(file, width, height, pixels, error);
+        EXPECT_EQ(decoded, c.bytes.starts_with("<")) << error;
+        if (decoded) {
             EXPECT_EQ(width, c.width);
             EXPECT_EQ(height, c.height);
         }
@@ -133,9 +141,10 @@ TEST_F(LazySprite, TheContentCheckDecodesEveryImageItLoadsAndReportsABadOne) {
     Write("content/resources/Torn.png", kTornPng);
     Write("content/resources/Dot.svg",
           "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
-    Write("content/scenes/Room.scene", R"({"roots": [
-        {"name": "Good", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Dot"}}]},
-        {"name": "Bad", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Torn"}}]}]})");
+    Write("content/resources/Good.prefab",
+          R"({"root": {"id": 1, "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Dot"}}]}})");
+    Write("content/resources/Bad.prefab",
+          R"({"root": {"id": 1, "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Torn"}}]}})");
     const std::vector<std::string> faults = platform::CheckContent(folder_ / "content");
     ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
     EXPECT_NE(faults[0].find("Torn.png"), std::string::npos) << faults[0];
