@@ -44,6 +44,12 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
                 for (std::string& line : sceneFaults.OwnLines())
                     faults.push_back(std::move(line));
             }
+            // A file that only a scene uses (an image, a sound) was first loaded just now.
+            size_t collected = 0;
+            for (std::string& line : resources_internal::LoadEveryAuthoredFile(collected)) {
+                if (std::find(faults.begin(), faults.end(), line) == faults.end())
+                    faults.push_back(std::move(line));
+            }
             // A folder that holds nothing to check is a wrong --content, not good content.
             if (files == 0) {
                 faults.push_back(

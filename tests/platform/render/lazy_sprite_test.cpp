@@ -143,12 +143,16 @@ TEST_F(LazySprite, TheContentCheckDecodesEveryImageItLoadsAndReportsABadOne) {
           "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
     Write("content/resources/Good.prefab",
           R"({"root": {"id": 1, "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Dot"}}]}})");
+    Write("content/resources/Cracked.png", kTornPng);
     Write("content/resources/Bad.prefab",
           R"({"root": {"id": 1, "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Torn"}}]}})");
+    // An image only a scene uses is checked too.
+    Write("content/scenes/Room.scene", R"({"roots": [
+        {"name": "Wall", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "Cracked"}}]}]})");
     const std::vector<std::string> faults = platform::CheckContent(folder_ / "content");
-    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
-    EXPECT_NE(faults[0].find("Torn.png"), std::string::npos) << faults[0];
-    EXPECT_NE(faults[0].find("not a readable image"), std::string::npos) << faults[0];
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("Torn.png: not a readable image"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("Cracked.png: not a readable image"), std::string::npos) << faults[1];
     EXPECT_FALSE(platform::CheckingContent());
 }
 
