@@ -33,7 +33,10 @@ class LazySprite : public test::WorldTest {
         return file;
     }
 
-    const fs::path folder_ = fs::temp_directory_path() / "gloamward_lazy_sprite";
+    // One folder per test: the tests may run at once in separate processes.
+    const fs::path folder_ =
+        fs::temp_directory_path() / (std::string("gloamward_lazy_sprite_") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(LazySprite, TheDeclaredSizeOfEveryShippedImageIsTheDecodedSize) {
