@@ -10,12 +10,23 @@
 #include "platform/core/log.h"
 
 namespace platform {
+namespace {
+
+bool checking = false;
+
+}  // namespace
+
+bool CheckingContent() { return checking; }
 
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, size_t* filesChecked) {
     std::vector<std::string> faults;
     size_t files = 0;
     // The loader logs every fault it finds; here they are returned instead.
     log::Capture quiet(true);
+    struct Checking {
+        Checking() { checking = true; }
+        ~Checking() { checking = false; }
+    } const flag;
     try {
         std::error_code ec;
         if (!std::filesystem::is_directory(contentDir, ec)) {
@@ -31,6 +42,12 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
                 // because a file it uses is bad adds no line: that file reports its own faults.
                 ReadSceneFile(name, roots, sceneFaults);
                 for (std::string& line : sceneFaults.OwnLines())
+                    faults.push_back(std::move(line));
+            }
+            // A file that only a scene uses (an image, a sound) was first loaded just now.
+            size_t collected = 0;
+            for (std::string& line : resources_internal::LoadEveryAuthoredFile(collected)) {
+                if (std::find(faults.begin(), faults.end(), line) == faults.end())
                     faults.push_back(std::move(line));
             }
             // A folder that holds nothing to check is a wrong --content, not good content.

@@ -18,4 +18,8 @@ namespace platform {
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
                                       size_t* filesChecked = nullptr);
 
+// True while CheckContent runs: loaders that defer work (decoding an image) do it at once then,
+// and refuse a file that turns out bad, so the check sees every fault.
+bool CheckingContent();
+
 }  // namespace platform

@@ -1,10 +1,16 @@
 #pragma once
-// `Sprite`: an image to draw, decoded once into RGBA pixels. Loaded through Resources from ".png"
-// and ".svg" files (an SVG is drawn at the size it declares), or from any file with FromFile.
+// `Sprite`: an image to draw, decoded into RGBA pixels when first needed. Loaded through Resources
+// from ".png" and ".svg" files (an SVG is drawn at the size it declares), or from any file with
+// FromFile.
 //
-// A file that is missing or cannot be decoded still makes a sprite: a broken one, which logs one
-// line naming the file when it is made and is drawn as a magenta-and-white checker of
-// kBrokenSize pixels, so a fault is seen on screen and the frame goes on.
+// Loading reads only the size (a PNG's header, an SVG root's width and height or viewBox), so a
+// run that never draws never rasterises its art; the pixels are decoded once, by the first
+// Pixels(), Broken() or Decode(). A file whose size cannot be read that cheaply is decoded at once.
+//
+// A file that is missing or cannot be decoded makes a broken sprite, which logs one line naming
+// the file when the decode fails and is drawn as a magenta-and-white checker of kBrokenSize pixels,
+// so a fault is seen on screen and the frame goes on. Width() and Height() answer the declared
+// size until then, and kBrokenSize after a failed decode.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,15 +32,28 @@ class Sprite final : public Object {
     const std::string& Key() const { return key_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    bool Broken() const { return pixels_.empty(); }
+    // Decodes the pixels if that has not been tried yet; true when the sprite has them.
+    bool Decode() const;
+    bool Broken() const { return !Decode(); }
     // Rows from the top, four bytes per pixel in R, G, B, A order; empty when broken.
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const {
+        Decode();
+        return pixels_;
+    }
 
   private:
     std::string key_;
-    int width_ = kBrokenSize;
-    int height_ = kBrokenSize;
-    std::vector<uint8_t> pixels_;
+    std::filesystem::path file_;
+    // The decode is deferred, not part of the value: const readers may trigger it. A sprite not
+    // made from a file has nothing to decode: it is broken from the start.
+    mutable bool decoded_ = true;
+    mutable int width_ = kBrokenSize;
+    mutable int height_ = kBrokenSize;
+    mutable std::vector<uint8_t> pixels_;
 };
+
+// The pixel size a PNG or SVG file declares, read without decoding it; false when it cannot be
+// read that way (the file is then decoded to learn it).
+bool ReadDeclaredImageSize(const std::filesystem::path& file, int& width, int& height);
 
 }  // namespace platform
