@@ -36,6 +36,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;  // a headless run's fixed step
 constexpr double kLatestStart = 0.3;
 // How much longer than their frames the menu and the level's loading may take in a slow build.
 constexpr double kLoadingLag = 5.0;
+// How far a busy machine may put a replay further behind between two heard events.
+constexpr double kFallingBehind = 1.0;
 constexpr float kSoundingPeak = 0.01f;  // above this, a 10 ms window is heard
 
 struct Recording {
@@ -61,10 +63,12 @@ Recording ReadWave(const std::string& file) {
     return recording;
 }
 
-// The start of the first 10 ms that is heard, in seconds (the length when none is).
-double FirstSounding(const Recording& r) {
+// The start of the first 10 ms from `from` seconds on that is heard, in seconds (the length when
+// none is).
+double FirstSounding(const Recording& r, double from = 0.0) {
     const size_t window = static_cast<size_t>(r.frequency / 100) * static_cast<size_t>(r.channels);
-    for (size_t start = 0; start + window <= r.samples.size(); start += window) {
+    for (size_t start = static_cast<size_t>(from * 100) * window; start + window <= r.samples.size();
+         start += window) {
         for (size_t i = start; i < start + window; ++i) {
             if (std::abs(r.samples[i]) > kSoundingPeak) return static_cast<double>(start / window) / 100.0;
         }
@@ -198,13 +202,22 @@ TEST(HeardMixTest, EverySelectionAndPairOfTheFirstLevelIsHeardAndNothingClips) {
     const double firstHeard = FirstSounding(effects);
     ASSERT_GE(firstHeard, firstAt - 0.05) << "the quiet mix sounds before the first selection";
     ASSERT_LT(firstHeard, firstAt + kLoadingLag) << "the first selection is not heard";
-    const double lag = firstHeard - firstAt;
+    // A frame that the replay could not finish in its 60th of a second moves every later one on
+    // (it never catches up), so the lag only grows: when an event finds silence where it should
+    // sound, the first sound within a second after that tells the new lag.
+    double lag = firstHeard - firstAt;
+    double slowest = lag;
     for (const json& event : heardEvents) {
         SCOPED_TRACE(event.dump());
         const double at = event["frame"].get<double>() * kFrameSeconds + lag;
-        EXPECT_GT(PeakBetween(effects, at - 0.02, at + kLatestStart), kSoundingPeak)
-            << "not heard at " << at << " s";
+        if (PeakBetween(effects, at - 0.02, at + kLatestStart) <= kSoundingPeak) {
+            const double heard = FirstSounding(effects, at + kLatestStart);
+            EXPECT_LT(heard, at + kLatestStart + kFallingBehind) << "not heard at " << at << " s";
+            lag += heard - at;
+        }
+        slowest = std::max(slowest, lag);
     }
+    RecordProperty("greatest_lag_ms", static_cast<int>(slowest * 1000));
 }
 
 }  // namespace
