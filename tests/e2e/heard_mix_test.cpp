@@ -168,10 +168,12 @@ TEST(HeardMixTest, EverySelectionAndPairOfTheFirstLevelIsHeardAndNothingClips) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!(full.PastFirstLevel() && quiet.PastFirstLevel()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool played = full.PastFirstLevel() && quiet.PastFirstLevel();
     const ProcessOutput fullRun = full.Stop();
     const ProcessOutput quietRun = quiet.Stop();
     ASSERT_EQ(fullRun.exitCode, 0) << fullRun.err;
     ASSERT_EQ(quietRun.exitCode, 0) << quietRun.err;
+    ASSERT_TRUE(played) << "the replays did not finish the first level within two minutes";
 
     // Both replays played the recorded game, up to the second level.
     const std::vector<json> game = ReadEvents(recordedEvents);
