@@ -112,6 +112,11 @@ class RunningGloamward {
         return true;
     }
 
+    // Sends it `signal` (SIGTERM: it quits as at the end of its frames).
+    void Signal(int signal) {
+        if (pid_ > 0 && !ended_) kill(pid_, signal);
+    }
+
     // Waits for its end, and what it wrote.
     ProcessOutput Wait() {
         if (pid_ > 0 && !ended_) {
