@@ -47,7 +47,7 @@ struct Writer {
 
 }  // namespace
 
-bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::string& error) {
+bool MakeVideo(const std::filesystem::path& file, const VideoShape& shape, std::string& error) {
     Writer w;
     if (avformat_alloc_output_context2(&w.format, nullptr, "mp4", file.c_str()) < 0) {
         error = "no mp4 muxer";
@@ -60,10 +60,10 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
     }
     w.videoStream = avformat_new_stream(w.format, nullptr);
     w.video = avcodec_alloc_context3(mpeg4);
-    w.video->width = spec.width;
-    w.video->height = spec.height;
-    w.video->time_base = AVRational{1, spec.fps};
-    w.video->framerate = AVRational{spec.fps, 1};
+    w.video->width = shape.width;
+    w.video->height = shape.height;
+    w.video->time_base = AVRational{1, shape.fps};
+    w.video->framerate = AVRational{shape.fps, 1};
     w.video->pix_fmt = AV_PIX_FMT_YUV420P;
     w.video->gop_size = 5;
     w.video->max_b_frames = 0;
@@ -75,7 +75,7 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
         return false;
     }
     w.videoStream->time_base = w.video->time_base;
-    if (spec.sound) {
+    if (shape.sound) {
         const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (aac == nullptr) {
             error = "no aac encoder";
@@ -97,7 +97,7 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
         w.soundStream->time_base = w.sound->time_base;
     }
     AVDictionary* options = nullptr;
-    if (spec.indexFirst) av_dict_set(&options, "movflags", "+faststart", 0);
+    if (shape.indexFirst) av_dict_set(&options, "movflags", "+faststart", 0);
     const bool opened = avio_open(&w.format->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0 &&
                         avformat_write_header(w.format, &options) >= 0;
     av_dict_free(&options);
@@ -108,19 +108,19 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
 
     AVFrame* picture = av_frame_alloc();
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = shape.width;
+    picture->height = shape.height;
     av_frame_get_buffer(picture, 0);
-    SwsContext* toYuv = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGBA, spec.width, spec.height,
+    SwsContext* toYuv = sws_getContext(shape.width, shape.height, AV_PIX_FMT_RGBA, shape.width, shape.height,
                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    std::vector<uint8_t> rgba(static_cast<size_t>(spec.width) * spec.height * 4);
+    std::vector<uint8_t> rgba(static_cast<size_t>(shape.width) * shape.height * 4);
     bool ok = true;
-    for (int i = 0; i < spec.pictures && ok; ++i) {
+    for (int i = 0; i < shape.pictures && ok; ++i) {
         const auto colour = ColourOf(i);
-        for (int y = 0; y < spec.height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
-                const bool mark = x < spec.width / 4 && y < spec.height / 4;
-                uint8_t* p = &rgba[(static_cast<size_t>(y) * spec.width + x) * 4];
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x) {
+                const bool mark = x < shape.width / 4 && y < shape.height / 4;
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * shape.width + x) * 4];
                 p[0] = mark ? 255 : colour[0];
                 p[1] = mark ? 255 : colour[1];
                 p[2] = mark ? 255 : colour[2];
@@ -129,8 +129,8 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
         }
         av_frame_make_writable(picture);
         const uint8_t* source[1] = {rgba.data()};
-        const int stride[1] = {spec.width * 4};
-        sws_scale(toYuv, source, stride, 0, spec.height, picture->data, picture->linesize);
+        const int stride[1] = {shape.width * 4};
+        sws_scale(toYuv, source, stride, 0, shape.height, picture->data, picture->linesize);
         picture->pts = i;
         ok = w.Encode(w.video, w.videoStream, picture);
     }
@@ -138,14 +138,14 @@ bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::st
     av_frame_free(&picture);
     ok = ok && w.Encode(w.video, w.videoStream, nullptr);
 
-    if (ok && spec.sound) {
+    if (ok && shape.sound) {
         AVFrame* block = av_frame_alloc();
         block->format = AV_SAMPLE_FMT_FLTP;
         block->sample_rate = kSoundRate;
         av_channel_layout_copy(&block->ch_layout, &w.sound->ch_layout);
         block->nb_samples = w.sound->frame_size;
         av_frame_get_buffer(block, 0);
-        const int64_t total = static_cast<int64_t>(spec.pictures) * kSoundRate / spec.fps;
+        const int64_t total = static_cast<int64_t>(shape.pictures) * kSoundRate / shape.fps;
         for (int64_t at = 0; at < total && ok; at += block->nb_samples) {
             av_frame_make_writable(block);
             auto* samples = reinterpret_cast<float*>(block->data[0]);

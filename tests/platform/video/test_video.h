@@ -10,7 +10,7 @@
 
 namespace test {
 
-struct VideoSpec {
+struct VideoShape {
     int pictures = 20;
     int fps = 10;
     int width = 64;
@@ -26,6 +26,6 @@ inline std::array<uint8_t, 3> ColourOf(int i) {
 }
 
 // False with a one-line `error`.
-bool MakeVideo(const std::filesystem::path& file, const VideoSpec& spec, std::string& error);
+bool MakeVideo(const std::filesystem::path& file, const VideoShape& shape, std::string& error);
 
 }  // namespace test

@@ -57,9 +57,9 @@ class VideoTest : public WorldTest {
         const std::filesystem::path file = Folder() / (sound ? "sound.mp4" : "pictures.mp4");
         if (!std::filesystem::exists(file)) {
             std::string error;
-            VideoSpec spec;
-            spec.sound = sound;
-            EXPECT_TRUE(MakeVideo(file, spec, error)) << error;
+            VideoShape shape;
+            shape.sound = sound;
+            EXPECT_TRUE(MakeVideo(file, shape, error)) << error;
         }
         return file;
     }

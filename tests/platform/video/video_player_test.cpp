@@ -221,9 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Files, BadVideo,
 TEST_F(VideoPlayback, DamageBehindTheFirstPictureEndsTheVideoThereInOneLine) {
     const fs::path whole = Folder() / "streamable.mp4";
     std::string error;
-    test::VideoSpec spec;
-    spec.indexFirst = true;
-    ASSERT_TRUE(test::MakeVideo(whole, spec, error)) << error;
+    test::VideoShape shape;
+    shape.indexFirst = true;
+    ASSERT_TRUE(test::MakeVideo(whole, shape, error)) << error;
     const auto size = static_cast<std::streamoff>(fs::file_size(whole));
 
     const fs::path cut = Folder() / "streamable_cut.mp4";
