@@ -52,41 +52,29 @@ std::string NameOf(const platform::Ref<ObjectGhost>& place) {
     return place ? platform::log::Quoted(place->GetSceneObject().Name()) : std::string("(gone)");
 }
 
-template <auto Method, class Signal>
-void Listen(Signal& signal, Autoplay* bot, bool subscribe) {
-    const auto handler = Signal::Handler::template Bind<Method>(bot);
-    if (subscribe) {
-        signal.Subscribe(handler);
-    } else {
-        signal.Unsubscribe(handler);
-    }
-}
-
 }  // namespace
 
 Autoplay::Autoplay(uint32_t seed) : random_(seed ^ 0x6175746f706c6179ull) {
     candidates_.reserve(16);
-    Listen<&Autoplay::OnLevelStarted>(GameSignals::levelStarted, this, true);
-    Listen<&Autoplay::OnAnySignal>(GameSignals::ghostsDispatched, this, true);
-    Listen<&Autoplay::OnSelected>(GameSignals::selected, this, true);
-    Listen<&Autoplay::OnPairCompared>(GameSignals::pairCompared, this, true);
-    Listen<&Autoplay::OnPairCounted>(GameSignals::pairCounted, this, true);
-    Listen<&Autoplay::OnStep>(GameSignals::progressionStepFired, this, true);
-    Listen<&Autoplay::OnGameEnded>(GameSignals::gameEnded, this, true);
+    ListenToTheGame(true);
     Transition::observers.Add(Transition::Observer::Bind<&Autoplay::OnTransition>(this));
     lastProgress_ = Now();
     thinkUntil_ = Now() + Think();
 }
 
 Autoplay::~Autoplay() {
-    Listen<&Autoplay::OnLevelStarted>(GameSignals::levelStarted, this, false);
-    Listen<&Autoplay::OnAnySignal>(GameSignals::ghostsDispatched, this, false);
-    Listen<&Autoplay::OnSelected>(GameSignals::selected, this, false);
-    Listen<&Autoplay::OnPairCompared>(GameSignals::pairCompared, this, false);
-    Listen<&Autoplay::OnPairCounted>(GameSignals::pairCounted, this, false);
-    Listen<&Autoplay::OnStep>(GameSignals::progressionStepFired, this, false);
-    Listen<&Autoplay::OnGameEnded>(GameSignals::gameEnded, this, false);
+    ListenToTheGame(false);
     Transition::observers.Remove(Transition::Observer::Bind<&Autoplay::OnTransition>(this));
+}
+
+void Autoplay::ListenToTheGame(bool subscribe) {
+    GameSignals::levelStarted.Listen<&Autoplay::OnLevelStarted>(this, subscribe);
+    GameSignals::ghostsDispatched.Listen<&Autoplay::OnAnySignal>(this, subscribe);
+    GameSignals::selected.Listen<&Autoplay::OnSelected>(this, subscribe);
+    GameSignals::pairCompared.Listen<&Autoplay::OnPairCompared>(this, subscribe);
+    GameSignals::pairCounted.Listen<&Autoplay::OnPairCounted>(this, subscribe);
+    GameSignals::progressionStepFired.Listen<&Autoplay::OnStep>(this, subscribe);
+    GameSignals::gameEnded.Listen<&Autoplay::OnGameEnded>(this, subscribe);
 }
 
 bool Autoplay::Stuck() const { return !finished_ && Now() - lastProgress_ > kStallSeconds; }

@@ -97,6 +97,8 @@ class Autoplay {
     float Think();
     void Progress();
 
+    // Subscribes every handler below to its game signal, or (false) unsubscribes them.
+    void ListenToTheGame(bool subscribe);
     void OnLevelStarted(Orvelle::Gloamward::LevelManager& manager);
     void OnPairCompared(Orvelle::Gloamward::ObjectGhost& first, Orvelle::Gloamward::ObjectGhost& second,
                         bool won);

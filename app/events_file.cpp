@@ -60,17 +60,17 @@ std::string SceneOf(const platform::Component& component) {
     return scene != nullptr ? scene->Name() : std::string();
 }
 
-template <auto Method, class Signal>
-void Listen(Signal& signal, EventsFile* file, bool subscribe) {
-    const auto handler = Signal::Handler::template Bind<Method>(file);
-    if (subscribe) {
-        signal.Subscribe(handler);
-    } else {
-        signal.Unsubscribe(handler);
-    }
-}
-
 }  // namespace
+
+void EventsFile::ListenToTheGame(bool subscribe) {
+    GameSignals::levelStarted.Listen<&EventsFile::OnLevelStarted>(this, subscribe);
+    GameSignals::ghostsDispatched.Listen<&EventsFile::OnGhostsDispatched>(this, subscribe);
+    GameSignals::selected.Listen<&EventsFile::OnSelected>(this, subscribe);
+    GameSignals::pairCompared.Listen<&EventsFile::OnPairCompared>(this, subscribe);
+    GameSignals::pairCounted.Listen<&EventsFile::OnPairCounted>(this, subscribe);
+    GameSignals::progressionStepFired.Listen<&EventsFile::OnProgressionStep>(this, subscribe);
+    GameSignals::gameEnded.Listen<&EventsFile::OnGameEnded>(this, subscribe);
+}
 
 std::unique_ptr<EventsFile> EventsFile::Open(const std::string& file, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -83,24 +83,12 @@ std::unique_ptr<EventsFile> EventsFile::Open(const std::string& file, std::strin
 
 EventsFile::EventsFile(std::string file, std::ofstream out) : file_(std::move(file)), out_(std::move(out)) {
     reportedScenes_.reserve(8);
-    Listen<&EventsFile::OnLevelStarted>(GameSignals::levelStarted, this, true);
-    Listen<&EventsFile::OnGhostsDispatched>(GameSignals::ghostsDispatched, this, true);
-    Listen<&EventsFile::OnSelected>(GameSignals::selected, this, true);
-    Listen<&EventsFile::OnPairCompared>(GameSignals::pairCompared, this, true);
-    Listen<&EventsFile::OnPairCounted>(GameSignals::pairCounted, this, true);
-    Listen<&EventsFile::OnProgressionStep>(GameSignals::progressionStepFired, this, true);
-    Listen<&EventsFile::OnGameEnded>(GameSignals::gameEnded, this, true);
+    ListenToTheGame(true);
     Transition::observers.Add(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
 }
 
 EventsFile::~EventsFile() {
-    Listen<&EventsFile::OnLevelStarted>(GameSignals::levelStarted, this, false);
-    Listen<&EventsFile::OnGhostsDispatched>(GameSignals::ghostsDispatched, this, false);
-    Listen<&EventsFile::OnSelected>(GameSignals::selected, this, false);
-    Listen<&EventsFile::OnPairCompared>(GameSignals::pairCompared, this, false);
-    Listen<&EventsFile::OnPairCounted>(GameSignals::pairCounted, this, false);
-    Listen<&EventsFile::OnProgressionStep>(GameSignals::progressionStepFired, this, false);
-    Listen<&EventsFile::OnGameEnded>(GameSignals::gameEnded, this, false);
+    ListenToTheGame(false);
     Transition::observers.Remove(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
     out_.flush();
 }

@@ -53,6 +53,8 @@ class EventsFile {
     // A line of `event`, after the scenes loaded since the last line.
     void Write(const char* event, nlohmann::ordered_json fields);
 
+    // Subscribes every handler below to its game signal, or (false) unsubscribes them.
+    void ListenToTheGame(bool subscribe);
     void OnLevelStarted(Orvelle::Gloamward::LevelManager& manager);
     void OnGhostsDispatched(Orvelle::Gloamward::LevelManager& manager);
     void OnSelected(Orvelle::Gloamward::ObjectGhost& place);

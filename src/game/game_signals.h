@@ -29,6 +29,17 @@ class GameSignal {
 
     void Subscribe(const Handler& handler) { observers_.Add(handler); }
     void Unsubscribe(const Handler& handler) { observers_.Remove(handler); }
+    // Subscribes (or, with `subscribe` false, unsubscribes) `Method` of `target`, so that an
+    // observer names each of its handlers once for both.
+    template <auto Method, class T>
+    void Listen(T* target, bool subscribe) {
+        const Handler handler = Handler::template Bind<Method>(target);
+        if (subscribe) {
+            Subscribe(handler);
+        } else {
+            Unsubscribe(handler);
+        }
+    }
 
     // Tells every observer subscribed when the raise began, in order.
     void Raise(A... args) const noexcept {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "game_window.h"
 #include "run_gloamward.h"
 #include "x_close_request.h"
 #include "xvfb_display.h"
@@ -51,10 +52,9 @@ TEST(AutoplayWindowTest, PlaysAtTheGamesPaceInAWindowUntilTheWindowIsClosed) {
     ASSERT_NE(ReadAll(events).find("level_started"), std::string::npos);
     EXPECT_GE(levelStarted - started, std::chrono::milliseconds(1500)) << "it races instead of playing";
 
-    const test::CommandResult found =
-        test::RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^Gloamward$"});
-    ASSERT_EQ(found.exitCode, 0);
-    ASSERT_TRUE(SendCloseRequest(display.Name(), std::stoul(found.out)));
+    const unsigned long window = FindGameWindow(display, run);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(SendCloseRequest(display.Name(), window));
     const ProcessOutput output = run.Wait();
     EXPECT_EQ(output.exitCode, 1);
     EXPECT_EQ(output.out, "");

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_window.h"
 #include "platform/ui/focus_ring.h"
 #include "run_gloamward.h"
 #include "x_close_request.h"
@@ -60,16 +61,7 @@ class KeyboardWindow : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    unsigned long FindWindow(RunningGloamward& run) const {
-        const auto deadline = Clock::now() + std::chrono::minutes(1);
-        while (!run.Ended() && Clock::now() < deadline) {
-            const test::CommandResult found =
-                test::RunOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Gloamward$"});
-            if (found.exitCode == 0 && !found.out.empty()) return std::stoul(found.out);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
+    unsigned long FindWindow(RunningGloamward& run) const { return FindGameWindow(display_, run); }
     RingSeen Look(unsigned long window) const {
         const std::string file = (root_ / "window.xwd").string();
         fs::create_directories(root_);

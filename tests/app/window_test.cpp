@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_window.h"
 #include "platform/render/render_target.h"
 #include "run_gloamward.h"
 #include "x_close_request.h"
@@ -62,17 +63,7 @@ class WindowRun : public ::testing::Test {
         return args;
     }
 
-    // The game's window once it is shown; 0 when the run ended or a minute passed first.
-    unsigned long FindWindow(RunningGloamward& run) const {
-        const auto deadline = Clock::now() + std::chrono::minutes(1);
-        while (!run.Ended() && Clock::now() < deadline) {
-            const test::CommandResult found =
-                test::RunOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Gloamward$"});
-            if (found.exitCode == 0 && !found.out.empty()) return std::stoul(found.out);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
+    unsigned long FindWindow(RunningGloamward& run) const { return FindGameWindow(display_, run); }
 
     bool Capture(unsigned long window, XwdImage& image, std::string& error) const {
         const std::string file = (root_ / "window.xwd").string();
