@@ -25,7 +25,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& file, cons
         out << "# " << rest.substr(0, end) << '\n';
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    out << "# frame pointer-id phase x y\n";
+    out << "# frame pointer-id phase x y, or frame key phase name\n";
     return std::unique_ptr<InputRecorder>(new InputRecorder(file, std::move(out)));
 }
 
@@ -41,7 +41,7 @@ void InputRecorder::Poll(std::vector<platform::InputEvent>& events) {
     if (events.size() == first || failed_) return;
     const uint64_t frame = CurrentFrame();
     for (std::size_t i = first; i < events.size(); ++i) {
-        if (const std::optional<ScriptedPointerEvent> scripted = ToScriptedEvent(events[i], frame))
+        if (const std::optional<ScriptedInputEvent> scripted = ToScriptedEvent(events[i], frame))
             AppendScriptLine(lines_, *scripted);
     }
     Write();

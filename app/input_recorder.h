@@ -1,8 +1,9 @@
 #pragma once
 // `InputRecorder`: --record-input. An input backend that passes on what its source reports and
-// writes every pointer event of it in the input-script form (input_script.h), at the frame whose
-// input step received it, so that --input-script plays the run again. Keys are passed on but not
-// written: scripts hold pointers only.
+// writes every pointer and key event of it in the input-script form (input_script.h), at the frame
+// whose input step received it, so that --input-script plays the run again. The focus ring's taps
+// are not written: they are made in front of the recorder from the keys it wrote, and a replay
+// makes them again.
 //
 // Lines are written as they come and the file is flushed when the recorder goes; one that cannot
 // be written is said once in the log, and the run goes on unrecorded. A frame's lines are made in

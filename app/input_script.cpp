@@ -68,26 +68,61 @@ struct LineError {
     std::string message;
 };
 
-ScriptedPointerEvent ParseLine(std::string_view line, uint64_t previousFrame) {
+uint64_t ParseFrame(std::string_view field, uint64_t previousFrame) {
+    uint64_t frame = 0;
+    if (!ReadNumber(field, frame) || frame == 0) {
+        throw LineError{Quoted(field) + " is not a frame number (a whole number from 1)"};
+    }
+    if (frame < previousFrame) {
+        throw LineError{
+            fmt::format("frame {} comes after frame {} of an earlier line; lines go in frame order", frame,
+                        previousFrame)};
+    }
+    return frame;
+}
+
+// `frame key phase name`: the name is one word or, as "page up", two with one space between.
+ScriptedInputEvent ParseKeyLine(const std::array<std::string_view, kFieldCount>& fields, std::size_t count) {
+    if (count < 4 || count > kFieldCount) {
+        throw LineError{fmt::format("expected 4 fields (frame key phase name), found {}", count)};
+    }
+    ScriptedInputEvent event;
+    if (fields[2] == "down") {
+        event.phase = PointerPhase::Down;
+    } else if (fields[2] == "up") {
+        event.phase = PointerPhase::Up;
+    } else {
+        throw LineError{Quoted(fields[2]) + " is not a key's phase (down or up)"};
+    }
+    const std::string_view last = fields[count - 1];
+    const std::string_view name(fields[3].data(),
+                                static_cast<std::size_t>(last.data() + last.size() - fields[3].data()));
+    event.key = platform::KeyFromName(name);
+    if (event.key == platform::KeyCode::None) {
+        throw LineError{Quoted(name) + " is not a key name (such as space, tab, return, left or a)"};
+    }
+    return event;
+}
+
+ScriptedInputEvent ParseLine(std::string_view line, uint64_t previousFrame) {
     std::array<std::string_view, kFieldCount> fields;
     const std::size_t count = SplitFields(line, fields);
+    if (count >= 2 && fields[1] == "key") {
+        const uint64_t frame = ParseFrame(fields[0], previousFrame);
+        ScriptedInputEvent event = ParseKeyLine(fields, count);
+        event.frame = frame;
+        return event;
+    }
     if (count != kFieldCount) {
         throw LineError{fmt::format("expected 5 fields (frame pointer-id phase x y), found {}", count)};
     }
-    ScriptedPointerEvent event;
-    if (!ReadNumber(fields[0], event.frame) || event.frame == 0) {
-        throw LineError{Quoted(fields[0]) + " is not a frame number (a whole number from 1)"};
-    }
-    if (event.frame < previousFrame) {
-        throw LineError{
-            fmt::format("frame {} comes after frame {} of an earlier line; lines go in frame order",
-                        event.frame, previousFrame)};
-    }
+    ScriptedInputEvent event;
+    event.frame = ParseFrame(fields[0], previousFrame);
     if (!ReadNumber(fields[1], event.pointerId) || event.pointerId < kLowestMouseId ||
         event.pointerId >= kFingerLimit) {
-        throw LineError{
-            fmt::format("{} is not a pointer id (a finger 0 to {}, or -1, -2, -3 for the mouse buttons)",
-                        Quoted(fields[1]), kFingerLimit - 1)};
+        throw LineError{fmt::format(
+            "{} is not a pointer id (a finger 0 to {}, or -1, -2, -3 for the mouse buttons) nor 'key'",
+            Quoted(fields[1]), kFingerLimit - 1)};
     }
     bool known = false;
     for (const PhaseName& p : kPhases) {
@@ -112,7 +147,7 @@ ScriptedPointerEvent ParseLine(std::string_view line, uint64_t previousFrame) {
 
 }  // namespace
 
-bool ParseInputScript(std::istream& in, std::vector<ScriptedPointerEvent>& events, std::string& error) {
+bool ParseInputScript(std::istream& in, std::vector<ScriptedInputEvent>& events, std::string& error) {
     events.clear();
     std::string line;
     uint64_t number = 0;
@@ -143,7 +178,7 @@ bool ParseInputScript(std::istream& in, std::vector<ScriptedPointerEvent>& event
     return true;
 }
 
-bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedPointerEvent>& events,
+bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedInputEvent>& events,
                      std::string& error) {
     std::error_code status;
     if (std::filesystem::is_directory(file, status)) {
@@ -158,15 +193,20 @@ bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedPoin
     return ParseInputScript(in, events, error);
 }
 
-void AppendScriptLine(std::string& out, const ScriptedPointerEvent& event) {
+void AppendScriptLine(std::string& out, const ScriptedInputEvent& event) {
+    if (event.IsKey()) {
+        fmt::format_to(std::back_inserter(out), "{} key {} {}\n", event.frame,
+                       event.phase == PointerPhase::Up ? "up" : "down", platform::KeyName(event.key));
+        return;
+    }
     // {} writes the shortest text that reads back as the same float.
     fmt::format_to(std::back_inserter(out), "{} {} {} {} {}\n", event.frame, event.pointerId,
                    NameOf(event.phase), event.position.x, event.position.y);
 }
 
-std::optional<ScriptedPointerEvent> ToScriptedEvent(const platform::InputEvent& event, uint64_t frame) {
+std::optional<ScriptedInputEvent> ToScriptedEvent(const platform::InputEvent& event, uint64_t frame) {
     using Kind = platform::InputEvent::Kind;
-    ScriptedPointerEvent scripted;
+    ScriptedInputEvent scripted;
     scripted.frame = frame;
     scripted.position = event.position;
     switch (event.kind) {
@@ -191,8 +231,15 @@ std::optional<ScriptedPointerEvent> ToScriptedEvent(const platform::InputEvent& 
             scripted.phase = event.kind == Kind::MouseDown ? PointerPhase::Down : PointerPhase::Up;
             return scripted;
         case Kind::KeyDown:
-        case Kind::KeyUp:
-            return std::nullopt;
+        case Kind::KeyUp: {
+            const auto key = static_cast<platform::KeyCode>(event.code);
+            if (platform::KeyName(key).empty()) return std::nullopt;
+            ScriptedInputEvent pressed;
+            pressed.frame = frame;
+            pressed.key = key;
+            pressed.phase = event.kind == Kind::KeyDown ? PointerPhase::Down : PointerPhase::Up;
+            return pressed;
+        }
     }
     return std::nullopt;
 }

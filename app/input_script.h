@@ -1,11 +1,14 @@
 #pragma once
-// The input-script format: timed pointer events, one a line, as --input-script plays them and
-// --record-input writes them.
+// The input-script format: timed pointer and key events, one a line, as --input-script plays them
+// and --record-input writes them.
 //
 //   # everything from '#' to the end of a line is a comment; blank lines are skipped
-//   # frame pointer-id phase x y
+//   # frame pointer-id phase x y   or   frame key phase name
 //   12 0 down 640.5 360
 //   13 0 up 640.5 360
+//   40 key down tab
+//   41 key up tab
+//   90 key down page up
 //
 //   frame       the frame, counted from 1, whose input step receives the event; lines come in
 //               frame order (several lines may share a frame, and play in line order)
@@ -15,6 +18,11 @@
 //               writes -1), and only a finger can be cancelled (the device took it away)
 //   x y         the position in window pixels (the frame's pixels: larger than the window's size
 //               on a high-density display), origin at the top left, y downwards
+//   key         the word "key" in place of a pointer id: the line is a key's
+//   phase       of a key: down or up
+//   name        the key's name as the input state names keys (platform/input/key_code.h), lower
+//               case: "space", "tab", "return", "left", "a", "f1"; a name of two words ("page up")
+//               is the rest of the line
 //
 // Fields are separated by spaces or tabs. A line that breaks these rules is refused with its
 // number and what is wrong with it; nothing of such a script is played.
@@ -28,17 +36,22 @@
 
 #include "platform/core/vector.h"
 #include "platform/input/input_backend.h"
+#include "platform/input/key_code.h"
 
 namespace gloamward::app {
 
 enum class PointerPhase : uint8_t { Down, Move, Up, Cancel };
 
-struct ScriptedPointerEvent {
+// One line of a script: a key's, when `key` names one (its phase then Down or Up; the pointer
+// fields are unused and zero), or else a pointer's.
+struct ScriptedInputEvent {
     uint64_t frame = 1;
     int32_t pointerId = 0;
     PointerPhase phase = PointerPhase::Down;
     platform::Vector2 position;
-    bool operator==(const ScriptedPointerEvent&) const = default;
+    platform::KeyCode key = platform::KeyCode::None;
+    bool IsKey() const { return key != platform::KeyCode::None; }
+    bool operator==(const ScriptedInputEvent&) const = default;
 };
 
 // The longest line a script may hold, in bytes (a recorded line is far shorter).
@@ -46,19 +59,19 @@ inline constexpr std::size_t kLongestScriptLine = 256;
 
 // Reads a script. On a bad line answers false, with `error` naming the line and the fault, such as
 // "line 3: 'tap' is not a phase (down, move, up or cancel)"; `events` is then left empty.
-bool ParseInputScript(std::istream& in, std::vector<ScriptedPointerEvent>& events, std::string& error);
+bool ParseInputScript(std::istream& in, std::vector<ScriptedInputEvent>& events, std::string& error);
 
 // The same from a file; `error` then starts with what stops the file from being read, or with
 // "line N".
-bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedPointerEvent>& events,
+bool ReadInputScript(const std::filesystem::path& file, std::vector<ScriptedInputEvent>& events,
                      std::string& error);
 
 // Appends the line of `event`, newline included. Positions are written so that they read back
 // as the same numbers.
-void AppendScriptLine(std::string& out, const ScriptedPointerEvent& event);
+void AppendScriptLine(std::string& out, const ScriptedInputEvent& event);
 
-// A pointer event of an input backend in this form, at `frame`; nothing for keys, which scripts
-// do not hold.
-std::optional<ScriptedPointerEvent> ToScriptedEvent(const platform::InputEvent& event, uint64_t frame);
+// An event of an input backend in this form, at `frame`; nothing for a mouse button the game does
+// not track or a key without a name.
+std::optional<ScriptedInputEvent> ToScriptedEvent(const platform::InputEvent& event, uint64_t frame);
 
 }  // namespace gloamward::app

@@ -6,7 +6,7 @@
 
 namespace gloamward::app {
 
-InputScriptPlayer::InputScriptPlayer(std::vector<ScriptedPointerEvent> script) : script_(std::move(script)) {}
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptedInputEvent> script) : script_(std::move(script)) {}
 
 void InputScriptPlayer::Poll(std::vector<platform::InputEvent>& events) {
     const uint64_t frame = CurrentFrame();
@@ -15,7 +15,14 @@ void InputScriptPlayer::Poll(std::vector<platform::InputEvent>& events) {
     fingers_.Poll(events);
 }
 
-void InputScriptPlayer::Queue(const ScriptedPointerEvent& event) {
+void InputScriptPlayer::Queue(const ScriptedInputEvent& event) {
+    if (event.IsKey()) {
+        if (event.phase == PointerPhase::Up)
+            fingers_.KeyUp(event.key);
+        else
+            fingers_.KeyDown(event.key);
+        return;
+    }
     const platform::Vector2 at = event.position;
     if (event.pointerId >= 0) {
         switch (event.phase) {

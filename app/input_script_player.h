@@ -1,6 +1,7 @@
 #pragma once
 // `InputScriptPlayer`: --input-script. An input backend that hands each frame's input step the
-// script's events of that frame, through the scripted backend, as if a player made them.
+// script's events of that frame, pointers and keys, through the scripted backend, as if a player
+// made them.
 
 #include <cstddef>
 #include <vector>
@@ -13,7 +14,7 @@ namespace gloamward::app {
 
 class InputScriptPlayer final : public platform::InputBackend {
   public:
-    explicit InputScriptPlayer(std::vector<ScriptedPointerEvent> script);
+    explicit InputScriptPlayer(std::vector<ScriptedInputEvent> script);
 
     // The events of the current frame (and any of earlier frames not yet played).
     void Poll(std::vector<platform::InputEvent>& events) override;
@@ -21,9 +22,9 @@ class InputScriptPlayer final : public platform::InputBackend {
     bool Done() const { return next_ == script_.size(); }
 
   private:
-    void Queue(const ScriptedPointerEvent& event);
+    void Queue(const ScriptedInputEvent& event);
 
-    std::vector<ScriptedPointerEvent> script_;
+    std::vector<ScriptedInputEvent> script_;
     std::size_t next_ = 0;
     platform::ScriptedInputBackend fingers_;
 };

@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using fuzzing::Require;
-    using gloamward::app::ScriptedPointerEvent;
+    using gloamward::app::ScriptedInputEvent;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::vector<ScriptedPointerEvent> events;
+    std::vector<ScriptedInputEvent> events;
     std::string error;
     if (!gloamward::app::ParseInputScript(in, events, error)) {
         Require(events.empty(), "a refused script plays nothing");
@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::string written;
-    for (const ScriptedPointerEvent& event : events)
+    for (const ScriptedInputEvent& event : events)
         gloamward::app::AppendScriptLine(written, event);
     std::istringstream again(written);
-    std::vector<ScriptedPointerEvent> reread;
+    std::vector<ScriptedInputEvent> reread;
     Require(gloamward::app::ParseInputScript(again, reread, error), "a written script reads back: " + error);
     Require(reread == events, "a written script reads back as the same events");
     return 0;

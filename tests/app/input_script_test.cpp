@@ -19,10 +19,11 @@ namespace {
 
 using platform::InputEvent;
 using Kind = platform::InputEvent::Kind;
+using platform::KeyCode;
 
 struct Parsed {
     bool ok = false;
-    std::vector<ScriptedPointerEvent> events;
+    std::vector<ScriptedInputEvent> events;
     std::string error;
 };
 
@@ -43,13 +44,17 @@ TEST(InputScriptTest, ReadsEventsSkippingCommentsAndBlankLines) {
         "9 -1 move 10.5 20\n"
         "9 -1 up 10.5 20\n"
         "12 2 down 1 2\n"
-        "12 2 cancel 1 2");
+        "12 2 cancel 1 2\n"
+        "13 key down shift\n"
+        "13\tkey down   tab  # Shift+Tab\n"
+        "14 key up page up\n");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const std::vector<ScriptedPointerEvent> expected = {
-        {3, 0, PointerPhase::Down, {640, 360}},  {4, 0, PointerPhase::Up, {640.25f, 360}},
-        {4, -1, PointerPhase::Down, {-5, 1000}}, {9, -1, PointerPhase::Move, {10.5f, 20}},
-        {9, -1, PointerPhase::Up, {10.5f, 20}},  {12, 2, PointerPhase::Down, {1, 2}},
-        {12, 2, PointerPhase::Cancel, {1, 2}},
+    const std::vector<ScriptedInputEvent> expected = {
+        {3, 0, PointerPhase::Down, {640, 360}},        {4, 0, PointerPhase::Up, {640.25f, 360}},
+        {4, -1, PointerPhase::Down, {-5, 1000}},       {9, -1, PointerPhase::Move, {10.5f, 20}},
+        {9, -1, PointerPhase::Up, {10.5f, 20}},        {12, 2, PointerPhase::Down, {1, 2}},
+        {12, 2, PointerPhase::Cancel, {1, 2}},         {13, 0, PointerPhase::Down, {}, KeyCode::Shift},
+        {13, 0, PointerPhase::Down, {}, KeyCode::Tab}, {14, 0, PointerPhase::Up, {}, KeyCode::PageUp},
     };
     EXPECT_EQ(parsed.events, expected);
 }
@@ -71,11 +76,13 @@ TEST(InputScriptTest, RefusesABadLineWithItsNumberAndWhatIsWrong) {
         {"5 0 down 1 2\n4 0 up 1 2\n",
          "line 2: frame 4 comes after frame 5 of an earlier line; lines go in frame order"},
         {"1 -4 down 1 2\n",
-         "line 1: '-4' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+         "line 1: '-4' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons) nor "
+         "'key'"},
         {"1 16 down 1 2\n",
-         "line 1: '16' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+         "line 1: '16' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons) nor "
+         "'key'"},
         {"1 x down 1 2\n",
-         "line 1: 'x' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons)"},
+         "line 1: 'x' is not a pointer id (a finger 0 to 15, or -1, -2, -3 for the mouse buttons) nor 'key'"},
         {"1 -2 cancel 1 2\n", "line 1: a mouse button cannot be cancelled (cancel is for fingers)"},
         {"1 0 DOWN 1 2\n", "line 1: 'DOWN' is not a phase (down, move, up or cancel)"},
         {"1 0 down nan 2\n", "line 1: 'nan' is not a position in pixels"},
@@ -85,6 +92,15 @@ TEST(InputScriptTest, RefusesABadLineWithItsNumberAndWhatIsWrong) {
         {"1 0 down 1 2px\n", "line 1: '2px' is not a position in pixels"},
         {"1 0 down \x1b[31m 2\n", "line 1: '\\x1b[31m' is not a position in pixels"},
         {"1 0 down 1 2 " + std::string(300, ' ') + "\n", "line 1: longer than 256 bytes"},
+        {"1 key down\n", "line 1: expected 4 fields (frame key phase name), found 3"},
+        {"1 key down page up now\n", "line 1: expected 4 fields (frame key phase name), found 6"},
+        {"1 key move tab\n", "line 1: 'move' is not a key's phase (down or up)"},
+        {"1 key down Tab\n", "line 1: 'Tab' is not a key name (such as space, tab, return, left or a)"},
+        {"1 key down page\tup\n",
+         "line 1: 'page\\tup' is not a key name (such as space, tab, return, left or a)"},
+        {"1 key down banana\n", "line 1: 'banana' is not a key name (such as space, tab, return, left or a)"},
+        {"2 key down tab\n1 key up tab\n",
+         "line 2: frame 1 comes after frame 2 of an earlier line; lines go in frame order"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.script);
@@ -99,7 +115,9 @@ TEST(InputScriptTest, RecordedLinesReadBackAsTheSameEvents) {
     const std::vector<InputEvent> delivered = {
         {Kind::TouchBegan, 0, {640.3333f, 359.9f}},
         {Kind::TouchMoved, 0, {1e-7f, 719.99994f}},
-        {Kind::KeyDown, 27, {}},  // keys are not written
+        {Kind::KeyDown, static_cast<int32_t>(KeyCode::PageDown), {}},
+        {Kind::KeyUp, 27, {}},
+        {Kind::KeyDown, 5, {}},  // a code that names no key
         {Kind::TouchEnded, 0, {1279.5f, 0}},
         {Kind::TouchCancelled, 3, {2, 3}},
         {Kind::MouseMoved, 0, {-12.75f, 33}},
@@ -108,14 +126,15 @@ TEST(InputScriptTest, RecordedLinesReadBackAsTheSameEvents) {
         {Kind::MouseDown, 7, {5, 6}},  // a button the game does not track
     };
     std::string text;
-    std::vector<ScriptedPointerEvent> written;
+    std::vector<ScriptedInputEvent> written;
     for (const InputEvent& event : delivered) {
         if (const auto scripted = ToScriptedEvent(event, 7)) {
             AppendScriptLine(text, *scripted);
             written.push_back(*scripted);
         }
     }
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << text;
+    EXPECT_NE(text.find("7 key down page down\n7 key up escape\n"), std::string::npos) << text;
     EXPECT_NE(text.find("7 -3 down 5 6\n"), std::string::npos) << text;
     EXPECT_NE(text.find("7 -1 move -12.75 33\n"), std::string::npos) << text;
     const Parsed parsed = Parse(text);
