@@ -473,7 +473,7 @@ def back_to_menu(ids):
     return [button, keys]
 
 
-def hiding_place(ids, place, picture, position, scale, specified):
+def hiding_place(ids, place, picture, name, position, scale, specified):
     width, height = PICTURES[place][picture]
     w, h = width / PPU, height / PPU
     oid, ghost_id, inter_id = ids(), ids(), ids()
@@ -515,8 +515,19 @@ def hiding_place(ids, place, picture, position, scale, specified):
         comp(ids, "Orvelle.Gloamward.OnTouch", {"onPress": [select(inter_id, "Tap")]}),
         comp(ids, "AnimationStateMachine", {"controller": "Motion/Place"}),
     ]
-    return obj(ids, picture, position=(position[0], position[1], 0), scale=(scale, scale, 1),
+    return obj(ids, name, position=(position[0], position[1], 0), scale=(scale, scale, 1),
                components=components, children=children, oid=oid)
+
+
+def place_names(pictures):
+    """Each place's object name: its picture's, numbered in reading order where the scene has the
+    picture more than once, so that the events file and the focus ring name every place apart."""
+    seen = {}
+    names = []
+    for picture in pictures:
+        seen[picture] = seen.get(picture, 0) + 1
+        names.append(f"{picture} {seen[picture]}" if pictures.count(picture) > 1 else picture)
+    return names
 
 
 def lantern(ids, line_start):
@@ -553,7 +564,8 @@ def level_scene(scene, last):
     assert count % 2 == 0 and 4 <= count <= 12, scene["name"]
     specified = scene.get("specified", {})
 
-    places = [hiding_place(ids, place, pictures[i], positions[i], scene["scale"], specified.get(i))
+    names = place_names(pictures)
+    places = [hiding_place(ids, place, pictures[i], names[i], positions[i], scene["scale"], specified.get(i))
               for i in range(count)]
     room = obj(ids, "Room", children=[background(ids, f"Art/Places/{place}"),
                                       obj(ids, "HidingPlaces", children=places)])
