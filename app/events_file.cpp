@@ -55,6 +55,14 @@ Json PlaceAndGhost(const ObjectGhost& place) {
     return Json{{"place", place.GetSceneObject().Name()}, {"ghost", GhostKind(place)}};
 }
 
+// The hiding place `object` belongs to (its own or a parent's), or nullptr.
+const ObjectGhost* PlaceOf(const platform::SceneObject& object) {
+    for (const platform::SceneObject* at = &object; at != nullptr; at = at->Parent()) {
+        if (const auto* place = at->GetComponent<ObjectGhost>()) return place;
+    }
+    return nullptr;
+}
+
 std::string SceneOf(const platform::Component& component) {
     const platform::Scene* scene = component.GetSceneObject().Root().GetScene();
     return scene != nullptr ? scene->Name() : std::string();
@@ -95,6 +103,7 @@ EventsFile::~EventsFile() {
 
 void EventsFile::AfterFrame(uint64_t frame) {
     NoteLoadedScenes(frame);
+    NoteFocus(frame);
     if (!unflushed_ || failed_) return;
     unflushed_ = false;
     out_.flush();
@@ -125,6 +134,26 @@ void EventsFile::NoteLoadedScenes(uint64_t frame) {
         unflushed_ = true;
         Check();
     }
+}
+
+void EventsFile::NoteFocus(uint64_t frame) {
+    if (ring_ == nullptr) return;
+    platform::Component* focused = ring_->Focused();
+    const bool shown = ring_->Visible() && focused != nullptr;
+    if (focus_.Get() == focused && focusShown_ == shown) return;
+    focus_ = focused;
+    focusShown_ = shown;
+    if (failed_) return;
+    Json line{
+        {"frame", frame}, {"event", "focus"}, {"target", nullptr}, {"place", nullptr}, {"shown", shown}};
+    if (focused != nullptr) {
+        line["target"] = focused->GetSceneObject().Name();
+        if (const ObjectGhost* place = PlaceOf(focused->GetSceneObject()))
+            line["place"] = place->GetSceneObject().Name();
+    }
+    out_ << line.dump() << '\n';
+    unflushed_ = true;
+    Check();
 }
 
 void EventsFile::Write(const char* event, Json fields) {

@@ -5,7 +5,9 @@
 //
 // It listens to the game's signals (game/game_signals.h) and to the transition screens'
 // phases, and looks at the loaded scenes after every frame and before every other event, so that
-// a scene's line comes before what its objects do. It only reads the objects it is told about;
+// a scene's line comes before what its objects do. Given the focus ring, it also says after every
+// frame in which the ring moved or showed or hid where it stands, so that a tool can time a key
+// press (a single switch's, say) to the ring's place. It only reads the objects it is told about;
 // nothing it does changes the game.
 //
 // The file is written through a buffer, flushed at the end of every frame that wrote to it, so
@@ -21,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ref.h"
+#include "platform/ui/focus_ring.h"
 #include "sceneflow/transition.h"
 
 namespace Orvelle::Gloamward {
@@ -43,11 +47,16 @@ class EventsFile {
     // frame's lines go to the file. Also with 1 for the first scene, loaded before the first frame.
     void AfterFrame(uint64_t frame);
 
+    // From now on, notes where `ring` stands (nullptr: no more); `ring` must outlive that.
+    void FollowFocus(const platform::FocusRing* ring) { ring_ = ring; }
+
   private:
     EventsFile(std::string file, std::ofstream out);
 
     // Writes the scenes that finished loading and are not written yet, at `frame`.
     void NoteLoadedScenes(uint64_t frame);
+    // Writes where the focus ring stands when that or its showing changed since the last line.
+    void NoteFocus(uint64_t frame);
     // Once the file cannot be written: said once, and nothing more is written.
     void Check();
     // A line of `event`, after the scenes loaded since the last line.
@@ -70,6 +79,9 @@ class EventsFile {
     bool failed_ = false;
     bool unflushed_ = false;
     std::vector<int> reportedScenes_;  // hash codes of the loaded scenes already written
+    const platform::FocusRing* ring_ = nullptr;
+    platform::Ref<platform::Component> focus_;  // where the last focus line said the ring stood
+    bool focusShown_ = false;
 };
 
 }  // namespace gloamward::app

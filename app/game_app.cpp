@@ -154,7 +154,7 @@ class Screenshots {
 
 // The files a run reads and writes besides content and preferences.
 struct RunFiles {
-    std::optional<std::vector<ScriptedPointerEvent>> script;
+    std::optional<std::vector<ScriptedInputEvent>> script;
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<EventsFile> events;
 };
@@ -165,7 +165,7 @@ int OpenRunFiles(const CommandLine& options, uint32_t seed, RunFiles& files) {
     using platform::log::Quoted;
     std::string error;
     if (!options.inputScript.empty()) {
-        std::vector<ScriptedPointerEvent> script;
+        std::vector<ScriptedInputEvent> script;
         if (!ReadInputScript(options.inputScript, script, error)) {
             return ReportUsageError(std::cerr, "--input-script: " + Quoted(options.inputScript.string()) +
                                                    (error.starts_with("line ") ? ", " : " ") + error);
@@ -276,6 +276,7 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     }
     KeyboardAccess keyboardAccess(options.switchScan);
     keyboardAccess.Install(presentation.Frame());
+    if (files.events != nullptr) files.events->FollowFocus(&keyboardAccess.Ring());
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
     if (files.events != nullptr) files.events->AfterFrame(1);
 
