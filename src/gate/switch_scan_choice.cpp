@@ -37,11 +37,11 @@ void SwitchScanChoice::Step() {
 }
 
 const std::string* SwitchScanChoice::Text(int32_t entry) const {
+    if (category < 0 || entry < 0) return nullptr;
     if (Translation::tr.IsNull())
         Translation::tr = platform::Resources::Load<TranslationAsset>(Translation::kTableName);
     TranslationAsset* table = Translation::tr.Get();
-    if (table == nullptr || category < 0 || entry < 0) return nullptr;
-    return table->GetText(category, entry);
+    return table != nullptr ? table->GetText(category, entry) : nullptr;
 }
 
 void SwitchScanChoice::Describe() {

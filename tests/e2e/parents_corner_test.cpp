@@ -3,7 +3,8 @@
 // and the back key closes whatever opened last, down to the menu, where it quits the app. Its
 // scanning tile steps through the intervals, names them in the player's language, keeps them in
 // the preferences file, and the focus ring scans at the chosen pace. With GW_SCREENSHOT_DIR set,
-// the gate, the corner and its credits are kept there as PNG files.
+// the gate, the corner, its credits and rating prompt, and the corner scanning every 5 s are kept
+// there as PNG files.
 
 #include <gtest/gtest.h>
 
