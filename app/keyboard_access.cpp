@@ -1,20 +1,28 @@
 #include "keyboard_access.h"
 
 #include "game/spent_hiding_place.h"
+#include "gate/switch_scan_setting.h"
+#include "platform/core/engine.h"
 #include "platform/input/input.h"
 
 namespace gloamward::app {
 
-KeyboardAccess::KeyboardAccess(float scanSeconds) {
+KeyboardAccess::KeyboardAccess(float commandLineSeconds) : followsSetting_(commandLineSeconds <= 0.0f) {
     places_.skip = [](const platform::SceneObject& object) {
         return Orvelle::Gloamward::IsSpentHidingPlace(object);
     };
     ring_.AddSource(buttons_);
     ring_.AddSource(places_);
-    ring_.SetScanInterval(scanSeconds);
+    if (followsSetting_) {
+        settingSeen_ = Orvelle::Tools::SwitchScanChanges();
+        ring_.SetScanInterval(Orvelle::Tools::StoredSwitchScan());
+    } else {
+        ring_.SetScanInterval(commandLineSeconds);
+    }
 }
 
 KeyboardAccess::~KeyboardAccess() {
+    platform::Engine::Get().RemoveService(settingStep_);
     platform::Input& input = platform::Input::Get();
     if (installed_ && input.Backend() == &taps_) input.SetBackend(taps_.Inner());
 }
@@ -27,6 +35,17 @@ void KeyboardAccess::Install(platform::RenderTarget* frame) {
     }
     installed_ = true;
     ring_.Install(frame);
+    if (followsSetting_) {
+        platform::Engine::Get().AddService(platform::FrameStep::OutsideWorld, settingStep_,
+                                           platform::ServiceLifetime::UntilReset);
+    }
+}
+
+void KeyboardAccess::SettingStep::RunStep() {
+    const uint32_t changes = Orvelle::Tools::SwitchScanChanges();
+    if (changes == access.settingSeen_) return;
+    access.settingSeen_ = changes;
+    access.ring_.SetScanInterval(Orvelle::Tools::StoredSwitchScan());
 }
 
 }  // namespace gloamward::app

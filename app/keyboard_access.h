@@ -8,8 +8,15 @@
 //
 // Install puts its backend in front of the one `Input` has then, and gives that one back when it
 // goes (if it is still the one `Input` polls).
+//
+// Single-switch scanning: an interval given on the command line holds for the whole run. Without
+// one, the ring scans at the interval the parents chose in their corner (gate/switch_scan_setting.h):
+// the stored one from the start, and a new one from the frame after they choose it.
+
+#include <cstdint>
 
 #include "input/hittable_targets.h"
+#include "platform/core/frame_service.h"
 #include "platform/input/tap_injecting_backend.h"
 #include "platform/render/render_target.h"
 #include "platform/ui/button_targets.h"
@@ -19,8 +26,8 @@ namespace gloamward::app {
 
 class KeyboardAccess {
   public:
-    // `scanSeconds`: single-switch scanning every that many seconds; 0: keys only.
-    explicit KeyboardAccess(float scanSeconds = 0.0f);
+    // `commandLineSeconds`: --switch-scan's interval; 0 when it was not given.
+    explicit KeyboardAccess(float commandLineSeconds = 0.0f);
     ~KeyboardAccess();
     KeyboardAccess(const KeyboardAccess&) = delete;
     KeyboardAccess& operator=(const KeyboardAccess&) = delete;
@@ -31,10 +38,20 @@ class KeyboardAccess {
     platform::FocusRing& Ring() { return ring_; }
 
   private:
+    // Frame step 1, after the ring: takes up the parents' new interval, if any.
+    struct SettingStep final : platform::FrameService {
+        explicit SettingStep(KeyboardAccess& owner) : access(owner) {}
+        void RunStep() override;
+        KeyboardAccess& access;
+    };
+
     platform::TapInjectingBackend taps_;
     platform::ButtonTargets buttons_;
     Orvelle::Tools::HittableTargets places_;
     platform::FocusRing ring_{taps_};
+    SettingStep settingStep_{*this};
+    bool followsSetting_;
+    uint32_t settingSeen_ = 0;  // SwitchScanChanges() when the interval was last taken up
     bool installed_ = false;
 };
 

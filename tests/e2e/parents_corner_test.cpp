@@ -1,23 +1,33 @@
 // The parents' corner of the shipped menu, as a grown-up reaches it: the small parents' button asks
 // the parental gate, the right answer (worked out from the question on screen) opens the corner,
-// and the back key closes whatever opened last, down to the menu, where it quits the app. With
-// GW_SCREENSHOT_DIR set, the gate, the corner and its credits are kept there as PNG files.
+// and the back key closes whatever opened last, down to the menu, where it quits the app. Its
+// scanning tile steps through the intervals, names them in the player's language, keeps them in
+// the preferences file, and the focus ring scans at the chosen pace. With GW_SCREENSHOT_DIR set,
+// the gate, the corner, its credits and rating prompt, and the corner scanning every 5 s are kept
+// there as PNG files.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game_driver.h"
 #include "gate/parental_check_manager.h"
 #include "gate/rate_me.h"
+#include "gate/switch_scan_setting.h"
 #include "input/touch_event_manager.h"
+#include "keyboard_access.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
+#include "platform/core/game_clock.h"
 #include "platform/device/device.h"
 #include "platform/device/preferences_store.h"
 #include "platform/input/key_code.h"
@@ -42,33 +52,40 @@ SceneObject* FindBelow(SceneObject& object, std::string_view name) {
 
 const std::string& TextOf(SceneObject& object) { return object.GetComponent<platform::Text>()->text; }
 
-class ParentsCorner : public e2e::GameDriver, public ::testing::WithParamInterface<const char*> {
+// The menu and its corner, headless, in one language, with the preferences in a folder of the
+// test's own.
+class CornerDriver : public e2e::GameDriver {
   protected:
-    void SetUp() override {
+    void Configure(const char* language) {
         platform::DeviceSetup setup;
-        setup.language = platform::ParseLanguageCode(GetParam());
+        setup.language = platform::ParseLanguageCode(language);
         ASSERT_TRUE(setup.language);
         setup.headless = true;
         setup.offline = true;
         platform::GetDevice().Configure(setup);
-        std::string error;
-        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
-        ASSERT_NE(target_, nullptr) << error;
-        world_ = std::make_unique<platform::Renderer>(*target_);
-        ui_ = std::make_unique<platform::UiRenderer>(*world_);
-        ui_->Install();
+        dataDir_ = std::filesystem::path(testing::TempDir()) /
+                   ("gloamward_corner_" + std::string(language) + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dataDir_);
+        platform::GetPreferencesStore() = platform::PreferencesStore(dataDir_);
     }
     void TearDown() override {
         platform::Resources::Clear();
         platform::ResetDevice();
+        platform::GetPreferencesStore() = platform::PreferencesStore{};
+        std::filesystem::remove_all(dataDir_);
     }
 
-    void Keep(const std::string& what) const {
-        const char* folder = std::getenv("GW_SCREENSHOT_DIR");
-        if (folder == nullptr) return;
-        std::string error;
-        const std::string name = what + "-" + GetParam() + ".png";
-        EXPECT_TRUE(target_->SavePng(std::filesystem::path(folder) / name, error)) << error;
+    // Loads the menu and opens its corner through the gate.
+    void OpenTheCorner() {
+        ASSERT_NE(platform::SceneLoading::LoadScene("Menu"), nullptr);
+        ASSERT_TRUE(SettleAfterLoad());
+        Frames(2);  // laid out
+        corner_ = Find("Parents Corner");
+        ASSERT_NE(corner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AskForTheCorner());
+        ASSERT_NO_FATAL_FAILURE(Answer(true));
+        ASSERT_TRUE(RunUntil([this] { return corner_->ActiveInHierarchy(); }, 5));
+        Frames(3);  // the choices' row takes its width a frame after showing
     }
 
     void Back() {
@@ -117,10 +134,33 @@ class ParentsCorner : public e2e::GameDriver, public ::testing::WithParamInterfa
         return found != nullptr ? *found : *corner_;
     }
 
+    std::filesystem::path dataDir_;
+    SceneObject* corner_ = nullptr;
+};
+
+class ParentsCorner : public CornerDriver, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Configure(GetParam()));
+        std::string error;
+        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
+        ASSERT_NE(target_, nullptr) << error;
+        world_ = std::make_unique<platform::Renderer>(*target_);
+        ui_ = std::make_unique<platform::UiRenderer>(*world_);
+        ui_->Install();
+    }
+
+    void Keep(const std::string& what) const {
+        const char* folder = std::getenv("GW_SCREENSHOT_DIR");
+        if (folder == nullptr) return;
+        std::string error;
+        const std::string name = what + "-" + GetParam() + ".png";
+        EXPECT_TRUE(target_->SavePng(std::filesystem::path(folder) / name, error)) << error;
+    }
+
     std::unique_ptr<platform::RenderTarget> target_;
     std::unique_ptr<platform::Renderer> world_;
     std::unique_ptr<platform::UiRenderer> ui_;
-    SceneObject* corner_ = nullptr;
 };
 
 TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThenQuits) {
@@ -200,6 +240,119 @@ TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThe
     Back();
     EXPECT_TRUE(platform::GetDevice().QuitRequested());
 }
+
+// What the scanning tile's label reads for each choice, off, 1.5 s, 3 s and 5 s, in a language.
+struct ScanLabels {
+    const char* language;
+    std::vector<std::string> labels;
+};
+
+const ScanLabels kScanLabels[] = {
+    {"en",
+     {"Switch scanning: off", "Switch scanning: 1.5\u00a0s", "Switch scanning: 3\u00a0s",
+      "Switch scanning: 5\u00a0s"}},
+    {"fr",
+     {"Balayage par contacteur\u00a0: désactivé", "Balayage par contacteur\u00a0: 1,5\u00a0s",
+      "Balayage par contacteur\u00a0: 3\u00a0s", "Balayage par contacteur\u00a0: 5\u00a0s"}},
+    {"zh", {"开关扫描\n关", "开关扫描\n1.5\u00a0秒", "开关扫描\n3\u00a0秒", "开关扫描\n5\u00a0秒"}},
+};
+
+TEST_P(ParentsCorner, TheScanningTileStepsThroughItsChoicesNamesThemAndKeepsThemInThePreferencesFile) {
+    const ScanLabels* expected = nullptr;
+    for (const ScanLabels& labels : kScanLabels) {
+        if (std::string_view(labels.language) == GetParam()) expected = &labels;
+    }
+    ASSERT_NE(expected, nullptr) << GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenTheCorner());
+    SceneObject& tile = Part("Switch Scanning");
+    SceneObject& label = *FindBelow(tile, "Label");
+
+    const float seconds[] = {0.0f, 1.5f, 3.0f, 5.0f};
+    EXPECT_EQ(TextOf(label), expected->labels[0]) << "nothing stored: off";
+    EXPECT_FALSE(platform::GetPreferencesStore().HasKey(Orvelle::Tools::kSwitchScanKey))
+        << "nothing stored yet";
+    // Four taps go round to off again; each choice is in the file at once.
+    for (size_t tap = 1; tap <= 4; ++tap) {
+        ASSERT_NO_FATAL_FAILURE(TapUi(tile));
+        const size_t choice = tap % 4;
+        EXPECT_EQ(TextOf(label), expected->labels[choice]) << "after tap " << tap;
+        EXPECT_EQ(platform::PreferencesStore(dataDir_).GetFloat(Orvelle::Tools::kSwitchScanKey, -1.0f),
+                  seconds[choice])
+            << "after tap " << tap;
+    }
+
+    // A choice stored before the corner opens is the one it shows; it moves on from there.
+    ASSERT_NO_FATAL_FAILURE(TapUi(tile));
+    ASSERT_NO_FATAL_FAILURE(TapUi(tile));
+    platform::GetPreferencesStore() = platform::PreferencesStore(dataDir_);
+    ASSERT_NO_FATAL_FAILURE(OpenTheCorner());
+    SceneObject& again = *FindBelow(Part("Switch Scanning"), "Label");
+    EXPECT_EQ(TextOf(again), expected->labels[2]);
+    ASSERT_NO_FATAL_FAILURE(TapUi(Part("Switch Scanning")));
+    EXPECT_EQ(TextOf(again), expected->labels[3]);
+    Frame();  // drawn
+    Keep("scanning");
+}
+
+// The focus ring's pace while a parent taps the scanning tile: the seconds between two of its
+// scan steps before the first tap, after each of five (1.5, 3, 5, off, 1.5 again) and once the
+// corner is closed. An interval from the command line holds whatever the tile says.
+struct ScanPace {
+    const char* name;
+    float commandLine;  // 0: not given
+    std::vector<float> steps;
+};
+
+class CornerScanning : public CornerDriver, public ::testing::WithParamInterface<ScanPace> {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Configure("en"));
+        access_.emplace(GetParam().commandLine);
+        access_->Install(nullptr);
+    }
+
+    // Seconds between two scan steps that no key caused; 0 when the ring stands still for eight.
+    float ScanStep() {
+        fingers.KeyPress(platform::KeyCode::Left);  // a key shows a ring that a finger hid
+        Frame();
+        const auto framesToStep = [this] {
+            const platform::Component* from = access_->Ring().Focused();
+            for (int frames = 1; frames <= 8 * 60; ++frames) {
+                Frame();
+                if (access_->Ring().Focused() != from) return frames;
+            }
+            return 0;
+        };
+        if (framesToStep() == 0) return 0.0f;
+        return static_cast<float>(framesToStep()) * platform::GameClock::kDefaultStep;
+    }
+
+    std::optional<gloamward::app::KeyboardAccess> access_;
+};
+
+TEST_P(CornerScanning, TheRingScansAtThePaceOfTheTileInTheCornerAndAfterItCloses) {
+    const std::vector<float>& steps = GetParam().steps;
+    ASSERT_EQ(steps.size(), 7u);
+    ASSERT_NO_FATAL_FAILURE(OpenTheCorner());
+    SceneObject& tile = Part("Switch Scanning");
+    // A frame and a half: frame times add up in floats, so a step may come a frame late.
+    const float slack = 1.5f * platform::GameClock::kDefaultStep;
+    EXPECT_NEAR(ScanStep(), steps[0], slack) << "before the first tap";
+    for (size_t tap = 1; tap <= 5; ++tap) {
+        ASSERT_NO_FATAL_FAILURE(TapUi(tile));
+        EXPECT_NEAR(ScanStep(), steps[tap], slack) << "after tap " << tap;
+    }
+    Back();
+    ASSERT_FALSE(corner_->ActiveSelf());
+    EXPECT_NEAR(ScanStep(), steps[6], slack) << "in the menu";
+    EXPECT_EQ(Orvelle::Tools::StoredSwitchScan(), 1.5f) << "the tile stores its choice either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CornerScanning,
+    ::testing::Values(ScanPace{"FollowingTheTile", 0.0f, {0, 1.5f, 3, 5, 0, 1.5f, 1.5f}},
+                      ScanPace{"WithTheCommandLine", 0.5f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class FreshMenu : public e2e::GameDriver {
   protected:

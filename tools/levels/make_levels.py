@@ -712,6 +712,9 @@ SUPPORT = "support@gloamward.example"
 # Translation table entries: (category, entry).
 TR_PARENTS_TITLE, TR_RATE, TR_REPORT, TR_OTHER_APPS, TR_CREDITS = (1, 0), (1, 1), (1, 2), (1, 3), (1, 4)
 TR_CREDITS_TEXT, TR_VERSION = (1, 5), (1, 6)
+TR_SWITCH_SCAN, TR_SWITCH_SCAN_OFF, TR_SWITCH_SCAN_SECONDS, TR_DECIMAL_MARK = (1, 8), (1, 9), (1, 10), (1, 11)
+# The scanning tile's choices (seconds, 0: off); gate/switch_scan_choice.h says why these.
+SWITCH_SCAN_CHOICES = [0, 1.5, 3, 5]
 TR_ENJOY_QUESTION, TR_ENJOY_YES, TR_ENJOY_NO = (3, 0), (3, 1), (3, 2)
 TR_FEEDBACK_QUESTION, TR_FEEDBACK_YES, TR_FEEDBACK_NO, TR_LATER = (3, 3), (3, 4), (3, 5), (3, 6)
 
@@ -751,14 +754,25 @@ def close_button(ids, register):
                      [call(register, "ManualResolve")], picture="Parents/Close")
 
 
-def corner_tile(ids, name, picture, label, clicks, extra=()):
-    """One big choice of the corner: a picture that says it, and its name below."""
-    return ui_button(ids, name, ui_rect(ids, (0, 0), (350, 420)), clicks, extra=extra, children=[
-        obj(ids, "Picture", components=[ui_rect(ids, (0.5, 0), (240, 240), pivot=(0.5, 0), position=(0, 40)),
+def corner_tile(ids, name, picture, label, clicks, extra=(), label_extra=()):
+    """One big choice of the corner: a picture that says it, and its name below. Five stand in a
+    row within the corner's box."""
+    return ui_button(ids, name, ui_rect(ids, (0, 0), (280, 420)), clicks, extra=extra, children=[
+        obj(ids, "Picture", components=[ui_rect(ids, (0.5, 0), (220, 220), pivot=(0.5, 0), position=(0, 40)),
                                         ui_picture(ids, picture)]),
-        obj(ids, "Label", components=[ui_rect(ids, (0.5, 1), (330, 120), pivot=(0.5, 1), position=(0, -16)),
-                                      *ui_text(ids, "", 44, label)]),
+        obj(ids, "Label", components=[ui_rect(ids, (0.5, 1), (270, 140), pivot=(0.5, 1), position=(0, -12)),
+                                      *ui_text(ids, "", 44, label), *label_extra]),
     ])
+
+
+def switch_scan_tile(ids):
+    """Single-switch scanning: each tap moves on to the next interval, and the label names it."""
+    choice = ids()
+    return corner_tile(ids, "Switch Scanning", "Parents/Switch", TR_SWITCH_SCAN, [call(choice, "Step")],
+                       label_extra=[comp(ids, "Orvelle.Tools.SwitchScanChoice", {
+                           "choices": SWITCH_SCAN_CHOICES, "category": TR_SWITCH_SCAN[0],
+                           "offEntry": TR_SWITCH_SCAN_OFF[1], "secondsEntry": TR_SWITCH_SCAN_SECONDS[1],
+                           "decimalMarkEntry": TR_DECIMAL_MARK[1]}, cid=choice)])
 
 
 def rate_prompt(ids, rate):
@@ -817,6 +831,7 @@ def parents_corner():
     prompt, prompt_id, enjoy, feedback = rate_prompt(ids, rate)
     credits, credits_id = credits_overlay(ids)
     tiles = [
+        switch_scan_tile(ids),
         corner_tile(ids, "Rate", "Parents/Star", TR_RATE, [call(rate, "StartRateMe")]),
         corner_tile(ids, "Report", "Parents/Mail", TR_REPORT, [],
                     extra=[comp(ids, "Orvelle.Tools.SendMail", {"email": SUPPORT})]),
@@ -826,7 +841,7 @@ def parents_corner():
     ]
     row = obj(ids, "Choices", components=[
         ui_rect(ids, (0.5, 0.5), (0, 420), position=(0, 50)),
-        comp(ids, "HorizontalLayout", {"spacing": 40, "childAlignment": 4}),
+        comp(ids, "HorizontalLayout", {"spacing": 24, "childAlignment": 4}),
         comp(ids, "Orvelle.Tools.LayoutExpander", {"autoUpdate": True})], children=tiles)
     title = obj(ids, "Title", components=[ui_rect(ids, (0.5, 0), (1100, 120), pivot=(0.5, 0), position=(0, 40)),
                                           *ui_text(ids, "", 80, TR_PARENTS_TITLE)])
