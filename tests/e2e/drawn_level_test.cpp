@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "drawn_frame.h"
 #include "game/catalogue/level_data.h"
 #include "game/ghost.h"
 #include "game/level_manager.h"
@@ -18,9 +16,6 @@
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
-#include "platform/render/render_target.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace {
 
@@ -28,33 +23,19 @@ using Orvelle::Gloamward::ObjectGhost;
 
 class DrawnLevel : public e2e::GameDriver, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        std::string error;
-        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
-        ASSERT_NE(target_, nullptr) << error;
-        world_ = std::make_unique<platform::Renderer>(*target_);
-        ui_ = std::make_unique<platform::UiRenderer>(*world_);
-        ui_->Install();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(drawn_.Open()); }
 
     // The drawn colour under `object`'s position, seen through the main camera.
     platform::Pixel PixelUnder(const platform::SceneObject& object, float up = 0.0f) const {
         platform::Vector3 at = object.GetTransform().Position();
         at.y += up;
         const platform::Vector3 spot = platform::Camera::Main()->WorldToScreenPoint(at);
-        return target_->PixelAt(static_cast<int>(spot.x), static_cast<int>(spot.y));
+        return drawn_.Target().PixelAt(static_cast<int>(spot.x), static_cast<int>(spot.y));
     }
 
-    void Keep(const std::string& name) const {
-        const char* folder = std::getenv("GW_SCREENSHOT_DIR");
-        if (folder == nullptr) return;
-        std::string error;
-        EXPECT_TRUE(target_->SavePng(std::filesystem::path(folder) / (name + ".png"), error)) << error;
-    }
+    void Keep(const std::string& name) const { drawn_.Keep(name); }
 
-    std::unique_ptr<platform::RenderTarget> target_;
-    std::unique_ptr<platform::Renderer> world_;
-    std::unique_ptr<platform::UiRenderer> ui_;
+    e2e::DrawnFrame drawn_;
 };
 
 TEST_P(DrawnLevel, ATappedHidingPlaceOpensOnItsGhostAndAFoundPairFloatsAboveItsPlaces) {

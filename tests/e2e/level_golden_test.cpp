@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "drawn_frame.h"
 #include "game/catalogue/level_data.h"
 #include "game/ghost.h"
 #include "game/level_manager.h"
@@ -17,9 +17,6 @@
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
 #include "platform/core/random.h"
-#include "platform/render/render_target.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace {
 
@@ -29,14 +26,7 @@ constexpr uint64_t kSeed = 7;
 
 class LevelGolden : public e2e::GameDriver, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        std::string error;
-        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
-        ASSERT_NE(target_, nullptr) << error;
-        world_ = std::make_unique<platform::Renderer>(*target_);
-        ui_ = std::make_unique<platform::UiRenderer>(*world_);
-        ui_->Install();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(drawn_.Open()); }
 
     // The index of the level that may be played in `scene`; -1 when none lists it.
     static int LevelOf(const Orvelle::Gloamward::LevelData& list, const std::string& scene) {
@@ -48,9 +38,7 @@ class LevelGolden : public e2e::GameDriver, public ::testing::WithParamInterface
         return -1;
     }
 
-    std::unique_ptr<platform::RenderTarget> target_;
-    std::unique_ptr<platform::Renderer> world_;
-    std::unique_ptr<platform::UiRenderer> ui_;
+    e2e::DrawnFrame drawn_;
 };
 
 TEST_P(LevelGolden, FirstTapLooksAsCommitted) {
@@ -71,8 +59,8 @@ TEST_P(LevelGolden, FirstTapLooksAsCommitted) {
     Frames(10);
 
     const std::filesystem::path golden = kGoldenFolder / (std::string(GetParam()) + ".png");
-    test::UpdateGoldenIfAsked(*target_, golden);
-    const test::GoldenComparison result = test::CompareWithGolden(*target_, golden, kTolerance);
+    test::UpdateGoldenIfAsked(drawn_.Target(), golden);
+    const test::GoldenComparison result = test::CompareWithGolden(drawn_.Target(), golden, kTolerance);
     EXPECT_EQ(result.pixelsOff, 0) << golden << "; drawn: " << result.drawn;
 }
 

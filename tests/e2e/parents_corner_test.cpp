@@ -11,14 +11,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "drawn_frame.h"
 #include "game_driver.h"
 #include "gate/parental_check_manager.h"
 #include "gate/rate_me.h"
@@ -31,11 +30,8 @@
 #include "platform/device/device.h"
 #include "platform/device/preferences_store.h"
 #include "platform/input/key_code.h"
-#include "platform/render/render_target.h"
-#include "platform/render/renderer.h"
 #include "platform/ui/anchored_rect.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_renderer.h"
 
 namespace {
 
@@ -142,25 +138,12 @@ class ParentsCorner : public CornerDriver, public ::testing::WithParamInterface<
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Configure(GetParam()));
-        std::string error;
-        target_ = platform::RenderTarget::CreateOffscreen(1280, 720, error);
-        ASSERT_NE(target_, nullptr) << error;
-        world_ = std::make_unique<platform::Renderer>(*target_);
-        ui_ = std::make_unique<platform::UiRenderer>(*world_);
-        ui_->Install();
+        ASSERT_NO_FATAL_FAILURE(drawn_.Open());
     }
 
-    void Keep(const std::string& what) const {
-        const char* folder = std::getenv("GW_SCREENSHOT_DIR");
-        if (folder == nullptr) return;
-        std::string error;
-        const std::string name = what + "-" + GetParam() + ".png";
-        EXPECT_TRUE(target_->SavePng(std::filesystem::path(folder) / name, error)) << error;
-    }
+    void Keep(const std::string& what) const { drawn_.Keep(what + "-" + GetParam()); }
 
-    std::unique_ptr<platform::RenderTarget> target_;
-    std::unique_ptr<platform::Renderer> world_;
-    std::unique_ptr<platform::UiRenderer> ui_;
+    e2e::DrawnFrame drawn_;
 };
 
 TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThenQuits) {
