@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -74,7 +75,9 @@ class KeyedGame : public ::testing::TestWithParam<bool> {
     bool Scanning() const { return GetParam(); }
 
     // Runs the game with `script` up to `frames`; its events. `recording`: where it records.
+    // Every run starts afresh, with no preferences from the one before.
     std::vector<json> Run(const std::string& script, uint64_t frames, const std::string& recording = {}) {
+        std::filesystem::remove_all(folder_.File("data"));
         std::ofstream(folder_.File("keys.txt")) << script;
         std::vector<std::string> args = {"--window-size",  "320x180",
                                          "--seed",         "7",
