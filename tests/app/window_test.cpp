@@ -19,7 +19,7 @@
 #include "run_gloamward.h"
 #include "x_close_request.h"
 #include "xvfb_display.h"
-#include "xwd_image.h"
+#include "xwd_png.h"
 
 namespace gloamward::app {
 namespace {
@@ -98,18 +98,6 @@ bool LooksDrawn(const XwdImage& image) {
     return colours.size() >= 4 && colours.front().first * 10 <= image.pixels.size() * 9;
 }
 
-// Kept where a person can look at it after the run.
-void SaveAsPng(const XwdImage& image, const fs::path& file) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch));
-    EXPECT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(surface);
-}
-
 TEST_F(WindowRun, ShowsItsFramesInAWindowForAHundredAndTwentyFrames) {
     const fs::path shots = root_ / "shots";
     RunningGloamward run(
@@ -129,7 +117,7 @@ TEST_F(WindowRun, ShowsItsFramesInAWindowForAHundredAndTwentyFrames) {
     EXPECT_EQ(output.exitCode, 0) << output.err;
     ASSERT_TRUE(drawn) << "the window never showed the shapes: " << error << output.err;
     const fs::path kept = fs::path(testing::TempDir()) / "gloamward_window_capture.png";
-    SaveAsPng(picture, kept);
+    SaveXwdAsPng(picture, kept);
     EXPECT_EQ(picture.width, 1280);
     EXPECT_EQ(picture.height, 720);
 

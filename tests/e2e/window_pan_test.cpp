@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/xwd_image.h"
+#include "app/xwd_png.h"
 #include "finite_transforms.h"
 #include "game/camera_manned.h"
 #include "platform/authoring/resources.h"
@@ -36,6 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gloamward::app::SaveXwdAsPng;
 using gloamward::app::XwdImage;
 using Orvelle::Gloamward::CameraManned;
 using platform::Engine;
@@ -120,18 +121,6 @@ class WindowPan : public test::WorldTest {
     std::optional<platform::Renderer> renderer_;
 };
 
-// Kept where a person can look at it after the run.
-void SaveAsPng(const XwdImage& image, const fs::path& file) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&image.pixels[static_cast<size_t>(y) * image.width], image.width,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch));
-    EXPECT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(surface);
-}
-
 bool Close(uint32_t a, uint32_t b) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const int ca = static_cast<int>((a >> shift) & 0xffu);
@@ -191,8 +180,8 @@ TEST_F(WindowPan, ADragToTheLeftPansTheGardenByTheDistanceTheFingerTravelled) {
     ASSERT_TRUE(Capture(window, after, error)) << error;
     const fs::path keptBefore = fs::path(testing::TempDir()) / "gloamward_pan_before.png";
     const fs::path keptAfter = fs::path(testing::TempDir()) / "gloamward_pan_after.png";
-    SaveAsPng(before, keptBefore);
-    SaveAsPng(after, keptAfter);
+    SaveXwdAsPng(before, keptBefore);
+    SaveXwdAsPng(after, keptAfter);
 
     // The picture after is the one before, shifted left by the camera's travel in pixels: that
     // shift matches best of all those near it, and the pictures do not match unshifted.

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/authoring/authored_json.h"
-#include "platform/authoring/authored_reader.h"
+#include "authored_tree.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_layout.h"
 #include "platform/ui/slider.h"
@@ -24,15 +21,7 @@ using platform::SceneObject;
 class AuthoredUi : public test::UiTest {
   protected:
     std::unique_ptr<SceneObject> Read(const std::string& json) {
-        nlohmann::json node;
-        std::string error;
-        EXPECT_TRUE(platform::ParseAuthoredJson(json, node, error)) << error;
-        platform::FaultList faults("Menu.prefab");
-        platform::AuthoredReader reader(faults, true);
-        auto root = reader.BuildRoot(node);
-        reader.ResolvePending();
-        faults_ = faults.Lines();
-        return root;
+        return test::ReadAuthoredTree(json, "Menu.prefab", faults_);
     }
     std::vector<std::string> faults_;
 };

@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "authored_tree.h"
 #include "platform/audio/audio_source.h"
-#include "platform/authoring/authored_json.h"
-#include "platform/authoring/authored_reader.h"
 #include "platform/ui/raw_image.h"
 #include "video_fixture.h"
 
@@ -22,15 +19,7 @@ using platform::SceneObject;
 class AuthoredVideo : public test::VideoTest {
   protected:
     std::unique_ptr<SceneObject> Read(const std::string& json) {
-        nlohmann::json node;
-        std::string error;
-        EXPECT_TRUE(platform::ParseAuthoredJson(json, node, error)) << error;
-        platform::FaultList faults("Promo.prefab");
-        platform::AuthoredReader reader(faults, true);
-        auto root = reader.BuildRoot(node);
-        reader.ResolvePending();
-        faults_ = faults.Lines();
-        return root;
+        return test::ReadAuthoredTree(json, "Promo.prefab", faults_);
     }
     std::vector<std::string> faults_;
 };
