@@ -197,4 +197,24 @@ inline CommandResult RunOnDisplay(const XvfbDisplay& display, const std::vector<
     return result;
 }
 
+// One display for every test of a fixture's suite, for windows in this process: started before the
+// suite's first test, stopped after its last. A test's SetUp asserts `display_->Started()`.
+//
+//   class WindowPan : public test::WithSuiteDisplay<test::WorldTest> { ... };
+template <typename Base>
+class WithSuiteDisplay : public Base {
+  public:
+    static void SetUpTestSuite() {
+        display_ = new XvfbDisplay();
+        if (display_->Started()) display_->UseInThisProcess();
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+
+  protected:
+    static inline XvfbDisplay* display_ = nullptr;
+};
+
 }  // namespace test

@@ -42,17 +42,8 @@ using Orvelle::Gloamward::CameraManned;
 using platform::Engine;
 using platform::Input;
 
-class WindowPan : public test::WorldTest {
+class WindowPan : public test::WithSuiteDisplay<test::WorldTest> {
   protected:
-    static void SetUpTestSuite() {
-        display_ = new test::XvfbDisplay();
-        if (display_->Started()) display_->UseInThisProcess();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(display_->Started()) << display_->Error();
         for (const auto& [program, package] : {std::pair{"xdotool", "xdotool"}, std::pair{"xwd", "x11-apps"}})
@@ -116,7 +107,6 @@ class WindowPan : public test::WorldTest {
     }
 
     static constexpr const char* kTitle = "gloamward pan";
-    static inline test::XvfbDisplay* display_ = nullptr;
     std::unique_ptr<platform::Window> window_;
     std::optional<platform::Renderer> renderer_;
 };

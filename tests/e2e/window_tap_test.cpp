@@ -71,17 +71,8 @@ std::string RowName(const Row& row) {
     return "Window" + std::to_string(row.width) + "x" + std::to_string(row.height) + TargetName(row.target);
 }
 
-class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<Row> {
+class WindowTap : public test::WithSuiteDisplay<test::WorldTest>, public ::testing::WithParamInterface<Row> {
   protected:
-    static void SetUpTestSuite() {
-        display_ = new test::XvfbDisplay();
-        if (display_->Started()) display_->UseInThisProcess();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(display_->Started()) << display_->Error();
         ASSERT_EQ(test::MissingTool("xdotool", "xdotool"), "");
@@ -191,7 +182,6 @@ class WindowTap : public test::WorldTest, public ::testing::WithParamInterface<R
         return ::testing::AssertionSuccess();
     }
 
-    static inline test::XvfbDisplay* display_ = nullptr;
     std::string title_;
     std::unique_ptr<platform::Window> window_;
     std::optional<platform::Renderer> renderer_;

@@ -17,19 +17,10 @@
 
 namespace test {
 
-class WindowTest : public WorldTest {
+class WindowTest : public WithSuiteDisplay<WorldTest> {
   protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 180;
-
-    static void SetUpTestSuite() {
-        display_ = new XvfbDisplay();
-        if (display_->Started()) display_->UseInThisProcess();
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
 
     void SetUp() override {
         ASSERT_TRUE(display_->Started()) << display_->Error();
@@ -64,7 +55,6 @@ class WindowTest : public WorldTest {
 
     static XvfbDisplay& Display() { return *display_; }
 
-    static inline XvfbDisplay* display_ = nullptr;
     std::string title_;
     std::unique_ptr<platform::Window> window_;
     std::vector<platform::InputEvent> events_;
