@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/authoring/resources.h"
 #include "platform/authoring/resources_internal.h"
@@ -14,7 +15,39 @@ namespace {
 
 bool checking = false;
 
+struct NamedRule {
+    std::string name;
+    ContentRule rule;
+};
+
+// A function-local list: rules are added by static initialisers of other libraries.
+std::vector<NamedRule>& Rules() {
+    static std::vector<NamedRule> rules;
+    return rules;
+}
+
+void RunRules(const std::filesystem::path& contentDir, std::vector<std::string>& faults) {
+    for (const NamedRule& named : Rules()) {
+        try {
+            named.rule(faults);
+        } catch (const std::exception& ex) {
+            faults.push_back(log::Quoted(contentDir.string()) + ": the check " + log::Quoted(named.name) +
+                             " stopped: " + log::Quoted(ex.what()));
+        }
+    }
+}
+
 }  // namespace
+
+void AddContentRule(std::string name, ContentRule rule) {
+    for (NamedRule& named : Rules()) {
+        if (named.name == name) {
+            named.rule = std::move(rule);
+            return;
+        }
+    }
+    Rules().push_back({std::move(name), std::move(rule)});
+}
 
 bool CheckingContent() { return checking; }
 
@@ -50,6 +83,7 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
                 if (std::find(faults.begin(), faults.end(), line) == faults.end())
                     faults.push_back(std::move(line));
             }
+            if (files > 0) RunRules(contentDir, faults);
             // A folder that holds nothing to check is a wrong --content, not good content.
             if (files == 0) {
                 faults.push_back(

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ namespace platform {
 // A folder that is missing, or holds no authored file at all, is a fault too.
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
                                       size_t* filesChecked = nullptr);
+
+// A check that only a library above the engine understands (a level list that names a scene
+// nothing can load, interactions that fire each other for ever). It runs after every authored
+// file was read, with the resource cache on the content folder, and appends one line per fault.
+// A rule that throws adds a line naming it; the other rules still run. Rules run in the order
+// they were added; adding one with a name already added replaces it (a library loaded twice).
+using ContentRule = std::function<void(std::vector<std::string>& faults)>;
+void AddContentRule(std::string name, ContentRule rule);
 
 // True while CheckContent runs: loaders that defer work (decoding an image) do it at once then,
 // and refuse a file that turns out bad, so the check sees every fault.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include "authoring_fixture.h"
 #include "platform/authoring/content_check.h"
@@ -243,6 +244,36 @@ TEST_F(ContentCheck, AFileWithManyFaultsReportsEachThenSumsUpTheRest) {
     const std::vector<std::string> faults = CheckContent(content.Root());
     ASSERT_EQ(faults.size(), 51u);
     EXPECT_EQ(faults.back(), "content/resources/Many.asset: and 10 more faults");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentCheck, RulesAddedByOtherLibrariesRunAfterTheFilesAndAThrowingOneIsNamed) {
+    WriteGoodContent(content);
+    std::vector<std::string> order;
+    platform::AddContentRule("test: throws", [&](std::vector<std::string>&) {
+        order.push_back("throws");
+        throw std::runtime_error("no level list");
+    });
+    platform::AddContentRule("test: finds", [&](std::vector<std::string>& faults) {
+        // The files were read first: the rule sees the loaded resources.
+        EXPECT_NE(Resources::Load<TestAsset>("Good"), nullptr);
+        order.push_back("finds");
+        faults.push_back("content/resources/Good.asset: a fault only a rule sees");
+    });
+    const std::vector<std::string> faults = CheckContent(content.Root());
+    EXPECT_EQ(order, (std::vector<std::string>{"throws", "finds"}));
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_NE(faults[0].find("the check 'test: throws' stopped: 'no level list'"), std::string::npos)
+        << faults[0];
+    EXPECT_EQ(faults[1], "content/resources/Good.asset: a fault only a rule sees");
+
+    // Added again under the same name, a rule replaces the one before.
+    platform::AddContentRule("test: throws", [](std::vector<std::string>&) {});
+    platform::AddContentRule("test: finds", [](std::vector<std::string>&) {});
+    EXPECT_EQ(CheckContent(content.Root()), std::vector<std::string>{});
 }
 
 }  // namespace
