@@ -2,11 +2,13 @@
 // wrote is named at the end, and a signal that ends the run leaves them whole.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "command_line.h"
+#include "input_recorder.h"
+#include "platform/core/log.h"
 #include "run_gloamward.h"
 
 namespace gloamward::app {
@@ -62,6 +67,49 @@ TEST(RunFilesTest, AFileThatCannotBeWrittenWholeIsNamedAndTheRunExitsWithTwo) {
         }
     }
     fs::remove_all(data);
+}
+
+// Forty finger moves at each poll, a line of the recording each.
+class MovingFinger final : public platform::InputBackend {
+  public:
+    void Poll(std::vector<platform::InputEvent>& events) override {
+        for (int i = 0; i < 40; ++i)
+            events.push_back(
+                {platform::InputEvent::Kind::TouchMoved, 0, {640.5f + static_cast<float>(i), 360}});
+    }
+};
+
+// Records into `file` while the process's files may not grow past 16 KiB, then tells on stderr
+// what was logged and what closing said, and ends the process.
+[[noreturn]] void RecordPastAFileSizeLimit(const std::string& file) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    const rlimit limit{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const std::unique_ptr<InputRecorder> recorder = InputRecorder::Open(file, "a test", error);
+    if (recorder == nullptr) std::_Exit(3);
+    MovingFinger finger;
+    recorder->SetSource(&finger);
+    platform::log::Capture log;
+    std::vector<platform::InputEvent> events;
+    for (int poll = 0; poll < 200; ++poll) {
+        events.clear();
+        recorder->Poll(events);
+    }
+    const bool whole = recorder->Close(error);
+    fmt::print(stderr, "{} log line(s): {}\nclosed: {}\n", log.Lines().size(),
+               log.Lines().empty() ? "" : log.Lines()[0], whole ? "whole" : error);
+    std::_Exit(0);
+}
+
+// A disk that fills up during the run (here: a process whose files may not grow past a limit):
+// the recording stops there, said once in the log, and closing it names the fault.
+TEST(RunFilesTest, ARecordingThatStopsTakingWritesMidRunIsSaidOnceAndNamedAtItsClose) {
+    const std::string file = testing::TempDir() + "gloamward_recorded_" + std::to_string(getpid()) + ".txt";
+    EXPECT_EXIT(RecordPastAFileSizeLimit(file), testing::ExitedWithCode(0),
+                "1 log line\\(s\\): --record-input: '.*' cannot be written any more \\(File too large\\); "
+                "the rest of the run is not recorded\nclosed: cannot be written: File too large\n");
+    std::filesystem::remove(file);
 }
 
 // A run without a frame budget is ended by each signal that asks a program to end, after keys it
