@@ -70,7 +70,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler"
 void OnQuitSignal(int signal) { g_quitSignal = signal; }
 
 // While it lives, an interrupt (Ctrl+C), a termination request or a hang-up (the terminal closed)
-// asks the run to end instead of killing it; a second one of the same kind kills it as usual.
+// asks the run to end instead of killing it; a second one of the same kind kills it as usual. A
+// signal the run was started ignoring (nohup, a background job) stays ignored.
 class QuitSignals {
   public:
     QuitSignals() {
@@ -79,8 +80,10 @@ class QuitSignals {
         action.sa_handler = OnQuitSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART | SA_RESETHAND;
-        for (std::size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i].number, &action, &before_[i]);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i].number, nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN) sigaction(kSignals[i].number, &action, nullptr);
+        }
     }
     ~QuitSignals() {
         for (std::size_t i = 0; i < kSignals.size(); ++i)

@@ -97,8 +97,14 @@ class RunningGloamward {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, out_.fd(), 1);
         posix_spawn_file_actions_adddup2(&actions, err_.fd(), 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        const sigset_t ending = EndingSignals();
+        posix_spawnattr_setsigdefault(&attributes, &ending);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         const int spawnError =
-            posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn(&pid_, binary.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawnError != 0) {
             ADD_FAILURE() << "cannot start " << binary << ": error " << spawnError;
@@ -146,6 +152,17 @@ class RunningGloamward {
     }
 
   private:
+    // The signals that end a program, which the run gets with their default actions, as from a
+    // terminal, whatever this process ignores (a test started in the background ignores SIGINT).
+    static constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static sigset_t EndingSignals() {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int ending : kEndingSignals)
+            sigaddset(&signals, ending);
+        return signals;
+    }
+
     // posix_spawn cannot change the user: the child gives up root's rights itself, between fork
     // and exec, where it may only make system calls.
     void StartAsNobody(const std::string& binary, std::vector<char*>& argv, std::vector<char*>& envp) {
@@ -156,8 +173,12 @@ class RunningGloamward {
         }
         const uid_t uid = nobody->pw_uid;
         const gid_t gid = nobody->pw_gid;
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
         pid_ = fork();
         if (pid_ == 0) {
+            for (const int ending : kEndingSignals)
+                sigaction(ending, &byDefault, nullptr);
             const int in = open("/dev/null", O_RDONLY);
             if (in < 0 || dup2(in, 0) < 0 || dup2(out_.fd(), 1) < 0 || dup2(err_.fd(), 2) < 0 ||
                 setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
