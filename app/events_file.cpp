@@ -1,8 +1,6 @@
 #include "events_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "frame_number.h"
@@ -81,15 +79,12 @@ void EventsFile::ListenToTheGame(bool subscribe) {
 }
 
 std::unique_ptr<EventsFile> EventsFile::Open(const std::string& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = std::string("cannot be written: ") + std::strerror(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<EventsFile>(new EventsFile(file, std::move(out)));
+    std::unique_ptr<EventsFile> events(new EventsFile(file));
+    if (!events->out_.Open(file, error)) return nullptr;
+    return events;
 }
 
-EventsFile::EventsFile(std::string file, std::ofstream out) : file_(std::move(file)), out_(std::move(out)) {
+EventsFile::EventsFile(std::string file) : file_(std::move(file)) {
     reportedScenes_.reserve(8);
     ListenToTheGame(true);
     Transition::observers.Add(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
@@ -98,7 +93,6 @@ EventsFile::EventsFile(std::string file, std::ofstream out) : file_(std::move(fi
 EventsFile::~EventsFile() {
     ListenToTheGame(false);
     Transition::observers.Remove(Transition::Observer::Bind<&EventsFile::OnTransition>(this));
-    out_.flush();
 }
 
 void EventsFile::AfterFrame(uint64_t frame) {
@@ -106,15 +100,30 @@ void EventsFile::AfterFrame(uint64_t frame) {
     NoteFocus(frame);
     if (!unflushed_ || failed_) return;
     unflushed_ = false;
-    out_.flush();
+    out_.Flush();
     Check();
 }
 
+bool EventsFile::Close(std::string& error) {
+    const bool whole = out_.Close();
+    failed_ = true;  // nothing more is written
+    if (whole) return true;
+    error = "cannot be written: " + out_.Fault();
+    return false;
+}
+
 void EventsFile::Check() {
-    if (out_ || failed_) return;
+    if (!out_.Failed() || failed_) return;
     failed_ = true;
-    platform::log::Error("--events: " + platform::log::Quoted(file_) +
-                         " cannot be written any more; the rest of the run is not written");
+    platform::log::Error("--events: " + platform::log::Quoted(file_) + " cannot be written any more (" +
+                         out_.Fault() + "); the rest of the run is not written");
+}
+
+void EventsFile::WriteLine(const Json& line) {
+    out_.Write(line.dump());
+    out_.Write("\n");
+    unflushed_ = true;
+    Check();
 }
 
 void EventsFile::NoteLoadedScenes(uint64_t frame) {
@@ -130,9 +139,7 @@ void EventsFile::NoteLoadedScenes(uint64_t frame) {
             continue;
         reportedScenes_.push_back(scene.GetHashCode());
         if (failed_) continue;
-        out_ << Json{{"frame", frame}, {"event", "scene_loaded"}, {"scene", scene.Name()}}.dump() << '\n';
-        unflushed_ = true;
-        Check();
+        WriteLine(Json{{"frame", frame}, {"event", "scene_loaded"}, {"scene", scene.Name()}});
     }
 }
 
@@ -151,9 +158,7 @@ void EventsFile::NoteFocus(uint64_t frame) {
         if (const ObjectGhost* place = PlaceOf(focused->GetSceneObject()))
             line["place"] = place->GetSceneObject().Name();
     }
-    out_ << line.dump() << '\n';
-    unflushed_ = true;
-    Check();
+    WriteLine(line);
 }
 
 void EventsFile::Write(const char* event, Json fields) {
@@ -162,9 +167,7 @@ void EventsFile::Write(const char* event, Json fields) {
     Json line{{"frame", CurrentFrame()}, {"event", event}};
     for (auto& [key, value] : fields.items())
         line[key] = std::move(value);
-    out_ << line.dump() << '\n';
-    unflushed_ = true;
-    Check();
+    WriteLine(line);
 }
 
 void EventsFile::OnLevelStarted(LevelManager& manager) {

@@ -10,13 +10,13 @@
 // press (a single switch's, say) to the ring's place. It only reads the objects it is told about;
 // nothing it does changes the game.
 //
-// The file is written through a buffer, flushed at the end of every frame that wrote to it, so
-// that a tool can follow a running game; a file that cannot be written is said once in the log,
-// and the run goes on.
+// The file is written through a buffer (run_output_file.h), flushed at the end of every frame that
+// wrote to it, so that a tool can follow a running game, and closed by the run, also when a signal
+// ends it. A file that cannot be written is said once in the log, the run goes on, and Close names
+// the fault.
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +25,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/ui/focus_ring.h"
+#include "run_output_file.h"
 #include "sceneflow/transition.h"
 
 namespace Orvelle::Gloamward {
@@ -50,8 +51,12 @@ class EventsFile {
     // From now on, notes where `ring` stands (nullptr: no more); `ring` must outlive that.
     void FollowFocus(const platform::FocusRing* ring) { ring_ = ring; }
 
+    // Writes what is left and closes the file; false with `error` ("cannot be written: <reason>")
+    // when not all of it reached the file. Nothing is written after it.
+    bool Close(std::string& error);
+
   private:
-    EventsFile(std::string file, std::ofstream out);
+    explicit EventsFile(std::string file);
 
     // Writes the scenes that finished loading and are not written yet, at `frame`.
     void NoteLoadedScenes(uint64_t frame);
@@ -59,6 +64,8 @@ class EventsFile {
     void NoteFocus(uint64_t frame);
     // Once the file cannot be written: said once, and nothing more is written.
     void Check();
+    // A whole line, its end added.
+    void WriteLine(const nlohmann::ordered_json& line);
     // A line of `event`, after the scenes loaded since the last line.
     void Write(const char* event, nlohmann::ordered_json fields);
 
@@ -75,7 +82,7 @@ class EventsFile {
     void OnTransition(Orvelle::Tools::Transition& screen, Orvelle::Tools::Transition::TransitionState state);
 
     std::string file_;
-    std::ofstream out_;
+    RunOutputFile out_;
     bool failed_ = false;
     bool unflushed_ = false;
     std::vector<int> reportedScenes_;  // hash codes of the loaded scenes already written

@@ -4,18 +4,21 @@
 //   2. the run's files: the input script to play, the input recording and the events file;
 //   3. the input: the window's events, then the script's or the autoplay bot's, recorded or not;
 //   4. load the first scene;
-//   5. run frames until the game quits, the frame budget is spent, the window is closed, the user
-//      interrupts, or the autoplay bot is done (finished or stuck); each frame is shown in the
-//      window (presentation.h) and paced;
+//   5. run frames until the game quits, the frame budget is spent, the window is closed, a signal
+//      asks the run to end (SIGINT, SIGTERM, SIGHUP), or the autoplay bot is done (finished or
+//      stuck); each frame is shown in the window (presentation.h) and paced;
 //   6. quit: OnQuit hooks, unsaved preferences saved, then everything is destroyed; the autoplay
-//      bot's summary, or why it did not finish, is the last line.
+//      bot's summary, or why it did not finish, then the run's files closed, each that could not
+//      be written whole named in one line.
 // The order of the steps inside one frame is written in platform/engine.h.
 
 #include "game_app.h"
 
+#include <signal.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -59,9 +62,54 @@ namespace {
 // The scene a run opens when none is asked for.
 constexpr const char* kMenuScene = "Menu";
 
-std::atomic<bool> g_interrupted{false};
+// The signal that asked the run to end, 0 while none has: the frame loop reads it and the run ends
+// as at the end of its frames, so that the files it writes are closed whole.
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-void OnInterrupt(int) { g_interrupted = true; }
+void OnQuitSignal(int signal) { g_quitSignal = signal; }
+
+// While it lives, an interrupt (Ctrl+C), a termination request or a hang-up (the terminal closed)
+// asks the run to end instead of killing it; a second one of the same kind kills it as usual. A
+// signal the run was started ignoring (nohup, a background job) stays ignored.
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_quitSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i].number, nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN) sigaction(kSignals[i].number, &action, nullptr);
+        }
+    }
+    ~QuitSignals() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i].number, &before_[i], nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // The name of the signal that asked the run to end; nullptr while none has.
+    static const char* Received() {
+        const int number = g_quitSignal;
+        for (const Signal& signal : kSignals) {
+            if (signal.number == number) return signal.name;
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Signal {
+        int number;
+        const char* name;
+    };
+    static constexpr std::array<Signal, 3> kSignals = {
+        {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}};
+    std::array<struct sigaction, kSignals.size()> before_{};
+};
 
 uint32_t PickSeed(const CommandLine& options) {
     if (options.seed) return *options.seed;
@@ -174,7 +222,7 @@ int OpenRunFiles(const CommandLine& options, uint32_t seed, RunFiles& files) {
     }
     if (!options.recordInput.empty()) {
         const std::string header = fmt::format(
-            "Pointer events of a run of {} with --seed {} --window-size {}x{}.\n"
+            "Pointer and key events of a run of {} with --seed {} --window-size {}x{}.\n"
             "Play them again with the same options and --input-script FILE.",
             kProgramName, seed, options.windowSize.width, options.windowSize.height);
         files.recorder = InputRecorder::Open(options.recordInput.string(), header, error);
@@ -191,6 +239,24 @@ int OpenRunFiles(const CommandLine& options, uint32_t seed, RunFiles& files) {
         }
     }
     return 0;
+}
+
+// Closes the files the run wrote, at its end; answers 0, or kUsageExitCode after one line on
+// stderr for each that did not get all the run wrote, naming the option, the file and why, as
+// OpenRunFiles does for one that cannot be written at all.
+int CloseRunFiles(const CommandLine& options, RunFiles& files) {
+    using platform::log::Quoted;
+    int status = 0;
+    std::string error;
+    if (files.recorder != nullptr && !files.recorder->Close(error)) {
+        status = ReportUsageError(std::cerr, "--record-input: " + Quoted(options.recordInput.string()) + " " +
+                                                 error + "; the recording is not whole");
+    }
+    if (files.events != nullptr && !files.events->Close(error)) {
+        status = ReportUsageError(std::cerr, "--events: " + Quoted(options.eventsFile.string()) + " " +
+                                                 error + "; the file is not whole");
+    }
+    return status;
 }
 
 // The autoplay bot's last word: its summary on stdout and 0 when it finished, else why not on
@@ -223,6 +289,8 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     if (const int failed = CheckAgainstTheGame(options, std::cerr); failed != 0) return failed;
     if (options.checkContent) return CheckContent();
 
+    // From here on a signal that ends the run lets it end as at the end of its frames.
+    const QuitSignals quitSignals;
     const uint32_t seed = PickSeed(options);
     RunFiles files;
     if (const int failed = OpenRunFiles(options, seed, files); failed != 0) return failed;
@@ -280,14 +348,14 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     if (const int failed = LoadFirstScene(options); failed != 0) return failed;
     if (files.events != nullptr) files.events->AfterFrame(1);
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-
     uint64_t frame = 0;
     platform::Device& device = platform::GetDevice();
     while (!engine.QuitRequested() && !device.QuitRequested()) {
         if (budget > 0 && frame >= budget) break;
-        if (g_interrupted) break;
+        if (const char* signal = QuitSignals::Received()) {
+            platform::log::Info(fmt::format("{}: quitting", signal));
+            break;
+        }
         if (presentation.CloseRequested()) {
             platform::log::Info("The window was closed; quitting");
             break;
@@ -322,11 +390,14 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     engine.Reset();
     platform::log::Info(fmt::format("Ran {} frames", frame));
     if (settings.framesRun != nullptr) *settings.framesRun = frame;
+    int status = 0;
     if (verdict) {
         if (!settings.quiet) fmt::print(verdict->finished ? stdout : stderr, "{}\n", verdict->line);
-        return verdict->finished ? 0 : 1;
+        status = verdict->finished ? 0 : 1;
     }
-    return 0;
+    // A file the run could not write whole outweighs the verdict: what it should hold is lost.
+    if (const int failed = CloseRunFiles(options, files); failed != 0) status = failed;
+    return status;
 }
 
 }  // namespace gloamward::app

@@ -5,23 +5,24 @@
 // are not written: they are made in front of the recorder from the keys it wrote, and a replay
 // makes them again.
 //
-// Lines are written as they come and the file is flushed when the recorder goes; one that cannot
-// be written is said once in the log, and the run goes on unrecorded. A frame's lines are made in
-// a buffer that keeps its room, so recording allocates nothing once it has grown.
+// The lines go to the file through its buffer (run_output_file.h), and the rest when the run
+// closes the recorder; a run that ends by a signal closes it too. A write that fails is said once
+// in the log, the run goes on unrecorded, and Close names the fault. A frame's lines are made in a
+// buffer that keeps its room, so recording allocates nothing once it has grown.
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/input/input_backend.h"
+#include "run_output_file.h"
 
 namespace gloamward::app {
 
 class InputRecorder final : public platform::InputBackend {
   public:
-    // Opens (and empties) `file` and writes `header`, each of its lines made a comment; nullptr
-    // with `error` when the file cannot be written.
+    // Opens (and empties) `file` and writes `header` to it, each of its lines made a comment;
+    // nullptr with `error` when the file cannot be written.
     static std::unique_ptr<InputRecorder> Open(const std::string& file, const std::string& header,
                                                std::string& error);
 
@@ -30,15 +31,19 @@ class InputRecorder final : public platform::InputBackend {
 
     void Poll(std::vector<platform::InputEvent>& events) override;
 
+    // Writes what is left and closes the file; false with `error` ("cannot be written: <reason>")
+    // when the recording did not reach it whole. Nothing is recorded after it.
+    bool Close(std::string& error);
+
   private:
-    InputRecorder(std::string file, std::ofstream out);
+    explicit InputRecorder(std::string file);
     void Write();
 
     std::string file_;
-    std::ofstream out_;
+    RunOutputFile out_;
     platform::InputBackend* source_ = nullptr;
     std::string lines_;
-    bool failed_ = false;
+    bool failureLogged_ = false;
 };
 
 }  // namespace gloamward::app

@@ -149,16 +149,30 @@ ScriptedInputEvent ParseLine(std::string_view line, uint64_t previousFrame) {
 
 bool ParseInputScript(std::istream& in, std::vector<ScriptedInputEvent>& events, std::string& error) {
     events.clear();
-    std::string line;
+    // One byte more than a line may hold, and one for the terminating zero: a line that fills it
+    // is too long, and is refused without reading on to its end (a file may have none).
+    std::array<char, kLongestScriptLine + 2> buffer;
+    std::size_t bytes = 0;
     uint64_t number = 0;
     uint64_t previousFrame = 0;
-    while (std::getline(in, line)) {
+    while (true) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto extracted = static_cast<std::size_t>(in.gcount());
+        if (extracted == 0 && !in.good()) break;  // the end, or a fault that in.bad() tells below
+        // Without the line end, which getline took when it found one.
+        const std::size_t length = in.good() ? extracted - 1 : extracted;
+        const bool cut = in.fail() && !in.eof();  // the buffer filled before the line ended
+        bytes += extracted;
         ++number;
         try {
-            if (line.size() > kLongestScriptLine) {
+            if (cut || length > kLongestScriptLine) {
                 throw LineError{fmt::format("longer than {} bytes", kLongestScriptLine)};
             }
-            std::string_view text = line;
+            if (bytes > kLargestScript) {
+                throw LineError{fmt::format("the script goes on past {} MiB, more than a script may hold",
+                                            kLargestScript >> 20)};
+            }
+            std::string_view text(buffer.data(), length);
             text = text.substr(0, text.find('#'));
             if (!text.empty() && text.back() == '\r') text.remove_suffix(1);  // written on another system
             if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
@@ -169,6 +183,7 @@ bool ParseInputScript(std::istream& in, std::vector<ScriptedInputEvent>& events,
             events.clear();
             return false;
         }
+        if (!in.good()) break;
     }
     if (in.bad()) {
         error = fmt::format("cannot be read past line {}", number);

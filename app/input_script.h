@@ -56,9 +56,14 @@ struct ScriptedInputEvent {
 
 // The longest line a script may hold, in bytes (a recorded line is far shorter).
 inline constexpr std::size_t kLongestScriptLine = 256;
+// The most a script may hold, in bytes: hours of recorded play, and what it reads as stays within
+// a few times that in memory.
+inline constexpr std::size_t kLargestScript = std::size_t{16} << 20;
 
-// Reads a script. On a bad line answers false, with `error` naming the line and the fault, such as
-// "line 3: 'tap' is not a phase (down, move, up or cancel)"; `events` is then left empty.
+// Reads a script, a line at a time and never more of a line than it may hold, so that no file
+// (one without line ends, one without an end) takes more memory than a script may. On a bad line
+// answers false, with `error` naming the line and the fault, such as "line 3: 'tap' is not a phase
+// (down, move, up or cancel)"; `events` is then left empty.
 bool ParseInputScript(std::istream& in, std::vector<ScriptedInputEvent>& events, std::string& error);
 
 // The same from a file; `error` then starts with what stops the file from being read, or with

@@ -1,6 +1,7 @@
 #include "start_up.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -34,10 +35,17 @@ std::filesystem::path BuiltInContentDir() {
     return GLOAMWARD_CONTENT_DIR;
 }
 
-// --data-dir when given (checked by CheckAgainstTheGame), else the user's default folder; empty,
-// after one line saying why, when the default cannot be used.
-std::filesystem::path UsableDataDirectory(const CommandLine& options) {
-    if (!options.dataDir.empty()) return options.dataDir;
+// Where the run keeps its data.
+struct DataFolder {
+    std::filesystem::path path;  // empty: nowhere, nothing persists
+    bool writable = true;        // false: the stored preferences are read, nothing is written
+};
+
+// --data-dir when given (checked by CheckAgainstTheGame), else the user's default folder. A default
+// that stands but cannot be written is still read, so that the stored preferences hold; one that
+// cannot be used at all is none. Either is said in one line.
+DataFolder UsableDataFolder(const CommandLine& options) {
+    if (!options.dataDir.empty()) return {options.dataDir};
     std::string problem;
     const std::optional<std::filesystem::path> folder = platform::DefaultDataDirectory(kProgramName, problem);
     if (!folder) {
@@ -45,11 +53,19 @@ std::filesystem::path UsableDataDirectory(const CommandLine& options) {
         return {};
     }
     if (!platform::PrepareDataDirectory(*folder, problem)) {
+        std::error_code error;
+        if (std::filesystem::is_directory(*folder, error)) {
+            platform::log::Warning(
+                fmt::format("Data folder {} is read-only: {}; its preferences are read, but nothing is "
+                            "saved this run",
+                            Quoted(folder->string()), problem));
+            return {*folder, false};
+        }
         platform::log::Warning(fmt::format("Data folder {} cannot be used: {}; nothing is saved this run",
                                            Quoted(folder->string()), problem));
         return {};
     }
-    return *folder;
+    return {*folder};
 }
 
 }  // namespace
@@ -82,12 +98,16 @@ void SetUpDeviceAndPreferences(const CommandLine& options, bool headless) {
     if (!options.lang.empty()) setup.language = platform::ParseLanguageCode(options.lang);
     setup.offline = options.offline;
     setup.headless = headless;
-    setup.dataDirectory = UsableDataDirectory(options);
+    const DataFolder data = UsableDataFolder(options);
+    // The device's folder is for what the game writes (downloads): none when it is read-only.
+    if (data.writable) setup.dataDirectory = data.path;
     platform::GetDevice().Configure(setup);
 
     // Read before the first scene, so the game starts from the saved preferences. A corrupt file
-    // is kept aside and logged by the store itself.
-    if (!setup.dataDirectory.empty()) platform::GetPreferencesStore().Open(setup.dataDirectory);
+    // is kept aside (or left as it is, read-only) and logged by the store itself.
+    using Access = platform::PreferencesStore::Access;
+    if (!data.path.empty())
+        platform::GetPreferencesStore().Open(data.path, data.writable ? Access::ReadWrite : Access::ReadOnly);
 }
 
 }  // namespace gloamward::app

@@ -20,10 +20,11 @@ void TellTheEngineTheProduct(const CommandLine& options);
 // missing). Answers 0, or kUsageExitCode after one line on `err`. Logs nothing.
 int CheckAgainstTheGame(const CommandLine& options, std::ostream& err);
 
-// Step 3, after step 2: logs the content folder in use, configures the device (language, offline, headless, product name, data
-// folder) and opens the preferences store on the data folder. The data folder is --data-dir, else
-// the user's default one; a default that cannot be used is logged once, naming the folder and why,
-// and the run goes on with nothing saved.
+// Step 3, after step 2: logs the content folder in use, configures the device (language, offline,
+// headless, product name, data folder) and opens the preferences store on the data folder. The
+// data folder is --data-dir, else the user's default one; a default that cannot be used is logged
+// once, naming the folder and why, and the run goes on with nothing saved. A default that stands
+// but cannot be written is said so once too; its preferences are read, and nothing is written.
 void SetUpDeviceAndPreferences(const CommandLine& options, bool headless);
 
 }  // namespace gloamward::app

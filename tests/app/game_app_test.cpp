@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "command_line.h"
 #include "run_gloamward.h"
@@ -108,6 +110,48 @@ TEST_F(GameApp, TheDefaultDataFolderIsMadeOrOneLineSaysWhyItCannotBe) {
     EXPECT_EQ(run.err.find("Data folder"), run.err.rfind("Data folder")) << "one line: " << run.err;
     EXPECT_EQ(run.err.find("Preferences"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Ran 3 frames"), std::string::npos) << run.err;
+}
+
+// A default data folder that stands but cannot be written (a read-only mount, another user's) is
+// still read: the switch-scanning interval stored in it shows the focus ring without a key. One
+// line says that nothing is saved, and the folder is left as it was. As root, the run is made as
+// "nobody", for whom the permissions hold.
+TEST_F(GameApp, AReadOnlyDefaultDataFolderIsStillReadAndLeftAsItWas) {
+    using fs::perms;
+    const fs::path xdg = root_ / "xdg";
+    const fs::path folder = xdg / "gloamward";
+    const fs::path out = root_ / "out";  // for what the run writes, whoever runs it
+    fs::create_directories(folder);
+    fs::create_directories(out);
+    const std::string stored = R"({"version": 1, "values": {"switchscan": {"float": 1.5}}})";
+    { std::ofstream(folder / "preferences.json") << stored; }
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms enterable = perms::owner_exec | perms::group_exec | perms::others_exec;
+    fs::permissions(root_, readable | enterable | perms::owner_write);
+    fs::permissions(xdg, readable | enterable | perms::owner_write);
+    fs::permissions(folder / "preferences.json", readable);
+    fs::permissions(folder, readable | enterable);
+    fs::permissions(out, perms::all);
+
+    const ProcessOutput run =
+        RunGloamward({"--headless", "--frames", "40", "--scene", "Bedroom", "--window-size", "640x360",
+                      "--events", (out / "events.jsonl").string()},
+                     {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + out.string()}, Rights::Unprivileged);
+    fs::permissions(folder, perms::owner_write, fs::perm_options::add);  // for TearDown
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string line = "Data folder '" + folder.string() +
+                             "' is read-only: files cannot be made in it: Permission denied; its preferences "
+                             "are read, but nothing is saved this run";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Data folder"), run.err.rfind("Data folder")) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find("Preferences"), std::string::npos) << run.err;
+    std::stringstream events;
+    events << std::ifstream(out / "events.jsonl").rdbuf();
+    EXPECT_NE(events.str().find(R"("event":"focus")"), std::string::npos) << "scanning: " << events.str();
+    std::stringstream kept;
+    kept << std::ifstream(folder / "preferences.json").rdbuf();
+    EXPECT_EQ(kept.str(), stored);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "run_gloamward.h"
 
 namespace gloamward::app {
@@ -111,6 +113,68 @@ TEST(InputScriptTest, RefusesABadLineWithItsNumberAndWhatIsWrong) {
     }
 }
 
+// A stream of `pattern` over and over, `size` bytes in all, that counts what the reader took.
+class RepeatedText : public std::streambuf {
+  public:
+    RepeatedText(std::string pattern, std::size_t size) : size_(size) {
+        while (chunk_.size() < 4096)
+            chunk_ += pattern;
+    }
+    std::size_t Taken() const { return taken_; }
+
+  protected:
+    int_type underflow() override {
+        if (taken_ >= size_) return traits_type::eof();
+        const std::size_t length = std::min(chunk_.size(), size_ - taken_);
+        taken_ += length;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + length);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::string chunk_;
+    std::size_t size_;
+    std::size_t taken_ = 0;
+};
+
+// A file without line ends, or one that goes on and on, is refused once it has given more than a
+// line or a script may hold, not read to its end first.
+TEST(InputScriptTest, ReadsNoMoreOfALineOrOfAScriptThanItMayHold) {
+    struct Case {
+        std::string pattern;
+        std::string error;
+        std::size_t mostTaken;
+    };
+    const std::size_t chunk = 64 * 1024;
+    const std::string comment = "# " + std::string(197, '-') + "\n";  // 200 bytes
+    const std::vector<Case> cases = {
+        {std::string(1, '\0'), "line 1: longer than 256 bytes", chunk},
+        {comment,
+         fmt::format("line {}: the script goes on past 16 MiB, more than a script may hold",
+                     kLargestScript / comment.size() + 1),
+         kLargestScript + chunk},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.error);
+        RepeatedText text(test.pattern, 4 * kLargestScript);
+        std::istream in(&text);
+        std::vector<ScriptedInputEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(in, events, error));
+        EXPECT_EQ(error, test.error);
+        EXPECT_LE(text.Taken(), test.mostTaken);
+    }
+    // The longest line allowed, and a script just within the bound, still read.
+    const std::string longest = "1 0 down 5 5" + std::string(kLongestScriptLine - 12, ' ');
+    const std::size_t lines = kLargestScript / (longest.size() + 1);
+    RepeatedText text(longest + "\n", lines * (longest.size() + 1));
+    std::istream in(&text);
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript(in, events, error)) << error;
+    EXPECT_EQ(events.size(), lines);
+}
+
 TEST(InputScriptTest, RecordedLinesReadBackAsTheSameEvents) {
     const std::vector<InputEvent> delivered = {
         {Kind::TouchBegan, 0, {640.3333f, 359.9f}},
@@ -154,6 +218,7 @@ TEST(InputScriptTest, ExecutableRefusesABadScriptWithOneLineAndExitCodeTwo) {
     const std::vector<Case> cases = {
         {bad.string(),
          "--input-script: '" + bad.string() + "', line 3: 'lift' is not a phase (down, move, up or cancel)"},
+        {"/dev/zero", "--input-script: '/dev/zero', line 1: longer than 256 bytes"},
         {(folder / "no_such_script.txt").string(), "--input-script: '" +
                                                        (folder / "no_such_script.txt").string() +
                                                        "' cannot be read: No such file or directory"},

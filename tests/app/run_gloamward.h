@@ -2,6 +2,8 @@
 // Runs the real gloamward executable in a child process and captures its streams and exit code.
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,11 +56,16 @@ class CaptureFile {
     int fd_;
 };
 
+// Whose rights a run has: this process's, or, when this process is root, those of the user
+// "nobody", for a test of what file permissions refuse (root passes them by).
+enum class Rights { Own, Unprivileged };
+
 // The executable started with `args`, in this process's environment with `environment`
 // ("NAME=value" each) laid over it, running until Wait().
 class RunningGloamward {
   public:
-    RunningGloamward(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+    RunningGloamward(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                     Rights rights = Rights::Own) {
         const std::string binary = GLOAMWARD_BINARY;
         std::vector<char*> argv{const_cast<char*>(binary.c_str())};
         for (const std::string& arg : args)
@@ -80,13 +88,23 @@ class RunningGloamward {
 
         EXPECT_GE(out_.fd(), 0);
         EXPECT_GE(err_.fd(), 0);
+        if (rights == Rights::Unprivileged && geteuid() == 0) {
+            StartAsNobody(binary, argv, envp);
+            return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, out_.fd(), 1);
         posix_spawn_file_actions_adddup2(&actions, err_.fd(), 2);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        const sigset_t ending = EndingSignals();
+        posix_spawnattr_setsigdefault(&attributes, &ending);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         const int spawnError =
-            posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn(&pid_, binary.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawnError != 0) {
             ADD_FAILURE() << "cannot start " << binary << ": error " << spawnError;
@@ -134,6 +152,43 @@ class RunningGloamward {
     }
 
   private:
+    // The signals that end a program, which the run gets with their default actions, as from a
+    // terminal, whatever this process ignores (a test started in the background ignores SIGINT).
+    static constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static sigset_t EndingSignals() {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int ending : kEndingSignals)
+            sigaddset(&signals, ending);
+        return signals;
+    }
+
+    // posix_spawn cannot change the user: the child gives up root's rights itself, between fork
+    // and exec, where it may only make system calls.
+    void StartAsNobody(const std::string& binary, std::vector<char*>& argv, std::vector<char*>& envp) {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr) {
+            ADD_FAILURE() << "no user 'nobody' to run " << binary << " as";
+            return;
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (const int ending : kEndingSignals)
+                sigaction(ending, &byDefault, nullptr);
+            const int in = open("/dev/null", O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0 || dup2(out_.fd(), 1) < 0 || dup2(err_.fd(), 2) < 0 ||
+                setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(127);
+            execve(binary.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        if (pid_ < 0) ADD_FAILURE() << "cannot start " << binary << ": " << std::strerror(errno);
+    }
+
     void Record(int status) {
         ended_ = true;
         if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
@@ -149,8 +204,9 @@ class RunningGloamward {
 // Runs it with `args`, in this process's environment with `environment` ("NAME=value" each) laid
 // over it, and waits for its end.
 inline ProcessOutput RunGloamward(const std::vector<std::string>& args,
-                                  const std::vector<std::string>& environment = {}) {
-    return RunningGloamward(args, environment).Wait();
+                                  const std::vector<std::string>& environment = {},
+                                  Rights rights = Rights::Own) {
+    return RunningGloamward(args, environment, rights).Wait();
 }
 
 }  // namespace gloamward::app

@@ -161,10 +161,11 @@ bool IsValidUtf8(std::string_view text) {
 
 PreferencesStore::PreferencesStore(const std::filesystem::path& dataDirectory) { Open(dataDirectory); }
 
-bool PreferencesStore::Open(const std::filesystem::path& dataDirectory) {
+bool PreferencesStore::Open(const std::filesystem::path& dataDirectory, Access access) {
     values_.clear();
     dirty_ = false;
     saveBlocked_ = false;
+    readOnly_ = access == Access::ReadOnly;
     filePath_.clear();
     if (dataDirectory.empty()) {
         log::Error("Preferences: no data folder given; the preferences cannot be loaded or saved");
@@ -184,6 +185,13 @@ bool PreferencesStore::Open(const std::filesystem::path& dataDirectory) {
         }
     }
 
+    if (readOnly_) {
+        log::Warning(
+            fmt::format("Preferences file '{}' is unusable ({}); starting with no preferences, and the "
+                        "file stays as it is (its folder cannot be written)",
+                        filePath_.string(), problem));
+        return false;
+    }
     std::string renameError;
     const auto aside = KeepFileAside(filePath_, "corrupt", renameError);
     if (aside.empty()) {
@@ -217,6 +225,7 @@ bool PreferencesStore::Save() {
         return false;
     }
     if (!dirty_) return true;
+    if (readOnly_) return false;
 
     std::error_code code;
     std::filesystem::create_directories(filePath_.parent_path(), code);

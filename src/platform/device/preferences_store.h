@@ -18,6 +18,11 @@
 // "preferences.json.corrupt-<UTC timestamp>", logs one line naming that file and what was wrong,
 // and the store starts empty. Should even the rename fail, saving stays disabled for this store.
 //
+// A store opened read-only (its folder cannot be written: a read-only mount, a folder of another
+// user's) reads the file as usual and never writes to the folder: a corrupt file is logged and
+// left where it is, and Save writes nothing and answers false, without a word, for changes (whoever
+// opened it so has said once that changes are not saved).
+//
 // A preferences file that is a symbolic link is read and written through: Save replaces the file
 // the link names and the link stays (a corrupt one is kept aside by moving the link, so the file it
 // names is left as it was).
@@ -46,10 +51,12 @@ class PreferencesStore {
     // Same as default construction followed by Open(dataDirectory).
     explicit PreferencesStore(const std::filesystem::path& dataDirectory);
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // Binds the store to `<dataDirectory>/preferences.json` and replaces its values with the
     // file's. A missing file means no values (a first run) and is not logged. Returns false when
-    // the file was unreadable or corrupt (it is then kept aside, see above).
-    bool Open(const std::filesystem::path& dataDirectory);
+    // the file was unreadable or corrupt (it is then kept aside, or left in place read-only).
+    bool Open(const std::filesystem::path& dataDirectory, Access access = Access::ReadWrite);
 
     // Writes the values when they changed since the last Open or successful Save. Creates the data
     // folder if it is missing. Returns false (and logs the file and the reason) on failure; the
@@ -70,6 +77,7 @@ class PreferencesStore {
     void DeleteKey(std::string_view key);
 
     bool IsDirty() const { return dirty_; }
+    bool IsReadOnly() const { return readOnly_; }
     // Empty until Open.
     const std::filesystem::path& FilePath() const { return filePath_; }
 
@@ -83,6 +91,8 @@ class PreferencesStore {
     bool dirty_ = false;
     // Set when a corrupt file could not be moved aside, so that Save never replaces it.
     bool saveBlocked_ = false;
+    // Opened read-only: nothing is written to the folder.
+    bool readOnly_ = false;
     // A store without a folder says so once, not at every save point of the run.
     bool unboundReported_ = false;
 };

@@ -209,6 +209,36 @@ TEST_F(PreferencesStoreTest, AnUnreadableFileIsKeptAsideToo) {
     EXPECT_TRUE(fs::is_regular_file(file_));
 }
 
+// Opened read-only, the store reads a good file and leaves a bad one where it is; a change is kept
+// for the run and never written, not even where the folder would let it be. Save says nothing:
+// the one who opened it so has said it.
+TEST_F(PreferencesStoreTest, AReadOnlyStoreReadsTheFileAndNeverWritesTheFolder) {
+    const std::string good = R"({"version":1,"values":{"rateme":{"int":3}}})";
+    const std::string bad = R"({"version":1,"values":{"rateme":)";
+    for (const std::string& bytes : {good, bad}) {
+        SCOPED_TRACE(bytes);
+        WriteBytes(file_, bytes);
+        log::Capture capture;
+        PreferencesStore store;
+        EXPECT_EQ(store.Open(folder_, PreferencesStore::Access::ReadOnly), bytes == good);
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.GetInt("rateme"), bytes == good ? 3 : 0);
+        EXPECT_TRUE(store.Save()) << "nothing changed, nothing lost";
+        store.SetInt("rateme", 4);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.GetInt("rateme"), 4);
+        EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"preferences.json"});
+        EXPECT_EQ(ReadBytes(file_), bytes);
+        if (bytes == good) {
+            EXPECT_TRUE(capture.Lines().empty());
+        } else {
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            EXPECT_TRUE(capture.Contains(file_.string() + "' is unusable (")) << capture.Lines()[0];
+            EXPECT_TRUE(capture.Contains("the file stays as it is")) << capture.Lines()[0];
+        }
+    }
+}
+
 TEST_F(PreferencesStoreTest, KeptAsideFilesAreNeverOverwritten) {
     log::Capture capture;
     // Within one second both get the same timestamp; the second must not replace the first.
