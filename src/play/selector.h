@@ -82,7 +82,6 @@ class Selector {
 
     ControllerBase* Controller() const { return controller.Get(); }
     const std::vector<SelectionPlayType>& SelectedValues() const { return selectedValues; }
-    bool UseGlobal() const { return useGlobal; }
     // Fire can send at once (ActsAtOnce): what content checks read to find circles.
     bool SendsAtOnce() const;
 
