@@ -1,7 +1,6 @@
 #include "game/interactable_prefab.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "game/trigger_interaction.h"
 #include "platform/authoring/reflect.h"
@@ -9,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "play/interactable_prefab.h"
 
 namespace Orvelle::Gloamward {
 
@@ -43,12 +43,8 @@ InteractablePrefab* InteractablePrefab::Existing() { return datas.Get(); }
 
 void InteractablePrefab::Init() {
     keyValuePairs.emplace();
-    for (const auto& prefab : prefabs) {
-        if (const TriggerInteraction* interaction = prefab.Get()) {
-            keyValuePairs->try_emplace(interaction->GetSceneObject().Name(),
-                                       std::make_shared<Interactions>());
-        }
-    }
+    for (std::string& name : Orvelle::Tools::TemplateNames(*this, prefabs))
+        keyValuePairs->try_emplace(std::move(name), std::make_shared<Interactions>());
 }
 
 void InteractablePrefab::EnsureInit() {
@@ -88,8 +84,8 @@ std::shared_ptr<InteractablePrefab::Interactions> InteractablePrefab::GetTrigger
     EnsureInit();
     const auto found = keyValuePairs->find(name);
     if (found == keyValuePairs->end()) {
-        throw std::out_of_range("no interaction template named " + platform::log::Quoted(name) +
-                                " in the game's interaction registry");
+        Orvelle::Tools::ReportUnknownTemplate(*this, unknownReported_, name);
+        return nullptr;
     }
     std::erase_if(*found->second,
                   [](const platform::Ref<TriggerInteraction>& entry) { return entry.IsNull(); });

@@ -5,7 +5,9 @@
 //
 // The registry of the game is the first asset of this class in the built-in resource folder
 // "InteractablePrefab", loaded on first use (GetDatas) and kept for the process; a world reset
-// forgets it. Every operation builds the map first when it is absent.
+// forgets it. Every operation builds the map first when it is absent. An empty entry of
+// `prefabs`, or one repeating an earlier entry's name, is left out with a log line (the rule of
+// the toolkit's registry, play/interactable_prefab.h).
 //
 // The lists are shared: a global trigger selection keeps the very list of its template, so the
 // copies registered or removed later show in it.
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,8 @@ class InteractablePrefab : public platform::DataAsset {
     void Unregister(TriggerInteraction* item);
     // The object's name of `item` when it is a template name; else (or for none) empty.
     std::string GetName(const TriggerInteraction* item);
-    // The live list of `name`, destroyed entries dropped first. Throws std::out_of_range naming
-    // `name` when it is no template name.
+    // The live list of `name`, destroyed entries dropped first. None for a name that is no
+    // template name, with a log line the first time.
     std::shared_ptr<Interactions> GetTriggerInteraction(const std::string& name);
     std::vector<std::string> GetNames();
     // The first present template whose object is named `name`, or nullptr.
@@ -53,6 +56,8 @@ class InteractablePrefab : public platform::DataAsset {
   private:
     void EnsureInit();
     static void RegisterReset();
+
+    std::set<std::string, std::less<>> unknownReported_;  // names asked for that are no key
 
     static inline platform::Ref<InteractablePrefab> datas;  // the loaded registry
     static inline bool datasLoaded = false;                 // the folder was searched

@@ -5,12 +5,16 @@
 #include "game/guarded_events.h"
 #include "game/interactable_prefab.h"
 #include "platform/core/log.h"
+#include "play/firing_guard.h"
 
 namespace Orvelle::Gloamward {
 
 void TriggerInteraction::FireEvent(const std::string& idToFire) {
     // A copy: the argument may live in a list that the firing changes.
     const std::string id = idToFire;
+    // Entries that fire this very id here again, at once, are refused (firing_guard.h).
+    const Orvelle::Tools::FiringGuard firing(Id(), id, GetSceneObject(), "fire");
+    if (!firing) return;
     const platform::Ref<TriggerInteraction> self(this);
     for (size_t i = 0; self && i < interactions.size(); ++i) {
         if (interactions[i].idTriggerType != id) continue;

@@ -7,7 +7,8 @@
 // to its destruction, under its object's name, when that name is a template name of the registry.
 //
 // Firing runs game code, which may destroy this interaction: the walk re-checks it after every
-// call out and stops once it is gone. An event list that throws is logged (class and object path)
+// call out and stops once it is gone. A firing of an id that is already firing here (entries that
+// fire each other with no delay) is refused, with one log line (play/firing_guard.h). An event list that throws is logged (class and object path)
 // and the next entry runs.
 
 #include <optional>
@@ -35,7 +36,8 @@ class TriggerInteraction : public platform::Component {
     std::optional<std::vector<std::string>> ids;  // cache of GetUsedIds
 
     // Runs every entry whose id is `idToFire`, in order: its triggers, then its selections whose
-    // target is not this very interaction, then its event list.
+    // target is not this very interaction, then its event list. Nothing while `idToFire` is
+    // already firing here.
     void FireEvent(const std::string& idToFire);
     // The ids of the entries without repeats, first occurrence first; cached once there are entries.
     std::vector<std::string> GetUsedIds();

@@ -6,6 +6,7 @@
 #include "game/trigger_interaction.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/random.h"
+#include "play/selector.h"
 
 namespace Orvelle::Gloamward {
 
@@ -30,6 +31,8 @@ void TriggerSelection::FireEvents() {
     }
     FireEventsAll(delay);
 }
+
+bool TriggerSelection::FiresAtOnce() const { return Orvelle::Tools::ActsAtOnce(typeCondition, min, max); }
 
 void TriggerSelection::InitSelection() {
     if (useGlobal) {

@@ -47,6 +47,9 @@ class TriggerSelection {
     std::vector<std::string> triggerSelected;  // authored: the ids to fire, in order
 
     const platform::Ref<TriggerInteraction>& From() const { return from; }
+    // Firing can reach the targets at once (Orvelle::Tools::ActsAtOnce): what content checks
+    // read to find cycles.
+    bool FiresAtOnce() const;
 
     // Nothing without `from`; otherwise resolves the targets once and fires by the condition.
     void FireEvents();

@@ -1,24 +1,43 @@
 #include "play/interactable_prefab.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "play/interaction.h"
 
 namespace Orvelle::Tools {
+namespace {
+
+std::string RegistryName(const platform::DataAsset& registry) {
+    return platform::log::Quoted(registry.ResourcePath().empty() ? registry.Name() : registry.ResourcePath());
+}
+
+}  // namespace
+
+void ReportLeftOutTemplate(const platform::DataAsset& registry, size_t index, std::string_view why) {
+    platform::log::Error("interaction registry " + RegistryName(registry) + ": prefabs[" +
+                         std::to_string(index) + "] " + std::string(why) +
+                         "; left out, the other templates stay addressable");
+}
+
+void ReportUnknownTemplate(const platform::DataAsset& registry, std::set<std::string, std::less<>>& reported,
+                           std::string_view name) {
+    if (reported.find(name) != reported.end()) return;
+    reported.emplace(name);
+    platform::log::Error("interaction registry " + RegistryName(registry) + ": no template named " +
+                         platform::log::Quoted(name) + "; nothing is registered under it");
+}
 
 void InteractablePrefab::Init() {
     keyValuePairs.emplace();
-    for (const auto& prefab : prefabs) {
-        if (const InteractionController* controller = prefab.Get())
-            keyValuePairs->try_emplace(std::string(controller->GetSceneObject().Name()));
-    }
+    builtFrom_ = prefabs.size();
+    for (std::string& name : TemplateNames(*this, prefabs))
+        keyValuePairs->try_emplace(std::move(name));
 }
 
 void InteractablePrefab::EnsureInit() {
-    if (!keyValuePairs || keyValuePairs->size() != prefabs.size()) Init();
+    if (!keyValuePairs || builtFrom_ != prefabs.size()) Init();
 }
 
 void InteractablePrefab::Register(InteractionController* controller) {
@@ -49,12 +68,13 @@ std::string InteractablePrefab::GetName(const InteractionController* controller)
     return keyValuePairs->count(name) != 0 ? name : std::string();
 }
 
-InteractablePrefab::Controllers& InteractablePrefab::GetTriggerInteraction(const std::string& name) {
+const InteractablePrefab::Controllers& InteractablePrefab::GetTriggerInteraction(const std::string& name) {
+    static const Controllers none;
     EnsureInit();
     const auto found = keyValuePairs->find(name);
     if (found == keyValuePairs->end()) {
-        throw std::out_of_range("no interaction template named " + platform::log::Quoted(name) +
-                                " in the interaction registry");
+        ReportUnknownTemplate(*this, unknownReported_, name);
+        return none;
     }
     std::erase_if(found->second,
                   [](const platform::Ref<InteractionController>& entry) { return entry.IsNull(); });

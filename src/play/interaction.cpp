@@ -1,6 +1,9 @@
 #include "play/interaction.h"
 
+#include <string>
+
 #include "platform/core/engine.h"
+#include "play/firing_guard.h"
 #include "play/interactable_prefab.h"
 
 namespace Orvelle::Tools {
@@ -44,17 +47,25 @@ void InteractionPlayer::Updating() {
 }
 
 void InteractionPlayer::Pausing() {
+    if (forwarding_) return;
+    const Forwarding forwarding(forwarding_);
     for (size_t i = 0; i < elements.size(); ++i)
         elements[i].Pause();
 }
 
 void InteractionPlayer::Resuming() {
+    if (forwarding_) return;
+    const Forwarding forwarding(forwarding_);
     for (size_t i = 0; i < elements.size(); ++i)
         elements[i].Resume();
 }
 
-std::shared_ptr<InteractionPlayer> InteractionContainer::Play(platform::SceneObject&) {
+std::shared_ptr<InteractionPlayer> InteractionContainer::Play(platform::SceneObject& obj) {
     // Copies first: the triggers and events run game code that may destroy this container.
+    const std::string id = Id();
+    // Selectors or events that play this very container again, at once, are refused.
+    const FiringGuard firing(obj.Id(), id, obj, "play");
+    if (!firing) return nullptr;
     auto player = std::make_shared<InteractionPlayer>();
     player->elements = selectors;
     const platform::EventList invoked = events;

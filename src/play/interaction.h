@@ -7,6 +7,11 @@
 // ends only by Abort, which aborts its selectors (dropping their pending actions and sending
 // Abort for their ids). Pausing and resuming the player pause and resume its selectors.
 //
+// Playing a container while that very container is playing at this controller's object (its
+// selectors or events play it again, at once, directly or through other interactions) is refused
+// with one log line (firing_guard.h); the refused play makes no player. Likewise a pause or resume
+// that comes back to the player it is forwarding from does nothing more.
+//
 // An `InteractionController` registers itself by its object's name with the interaction
 // registry when it is created and leaves it when destroyed (interactable_prefab.h).
 
@@ -39,7 +44,15 @@ class InteractionPlayer : public Player<std::vector<Selector>> {
     void Resuming() override;
 
   private:
-    bool loop = false;  // runs without end
+    // Set while Pausing or Resuming forwards to the selectors, cleared however that ends.
+    struct Forwarding {
+        explicit Forwarding(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Forwarding() { flag_ = false; }
+        bool& flag_;
+    };
+
+    bool loop = false;         // runs without end
+    bool forwarding_ = false;  // Pausing or Resuming is sending to the selectors
 };
 
 class InteractionContainer : public Container<InteractionPlayer> {
@@ -50,7 +63,7 @@ class InteractionContainer : public Container<InteractionPlayer> {
     std::vector<Selector> selectors;         // authored: fired on play, by the player (copies)
     platform::EventList events;              // authored: invoked on play
 
-    // The place is not used.
+    // The place is not used but to refuse a play of this container already in progress there.
     std::shared_ptr<InteractionPlayer> Play(platform::SceneObject& obj) override;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_clock.h"
 #include "platform/core/random.h"
 #include "play/interactable_prefab.h"
 #include "play/interaction.h"
@@ -88,6 +89,8 @@ void Selector::Abort() {
     SendAll(PlayType::Abort, 0.0f);
 }
 
+bool Selector::SendsAtOnce() const { return ActsAtOnce(typeCondition, min, max); }
+
 float Selector::GetDelay() const {
     float longest = 0.0f;
     if (!pending_->delayed) return longest;
@@ -157,7 +160,8 @@ void Selector::Send(PlayType type, const platform::Ref<ControllerBase>& target, 
         return;
     }
     if (!pending->delayed) pending->delayed.emplace();
-    pending->delayed->push_back({delay, std::move(act), id});
+    const uint64_t frame = platform::Engine::Get().Clock().FrameCount();
+    pending->delayed->push_back({delay, std::move(act), id, Pending::ticking > 0 ? frame + 1 : frame});
     if (!pending->running) {
         pending->running = true;
         CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::From([pending] { return pending->Tick(); }));
@@ -165,10 +169,19 @@ void Selector::Send(PlayType type, const platform::Ref<ControllerBase>& target, 
 }
 
 bool Selector::Pending::Tick() {
-    const float frame = platform::Engine::Get().Clock().FrameTime();
+    const platform::GameClock& clock = platform::Engine::Get().Clock();
+    const float frame = clock.FrameTime();
+    struct Ticking {
+        Ticking() { ++ticking; }
+        ~Ticking() { --ticking; }
+    } const inPass;
     // By index, re-reading the length: an action may fire, abort or pause this selector.
     for (size_t i = 0; delayed && i < delayed->size() && !paused;) {
         TimerObject& timer = (*delayed)[i];
+        if (timer.firstFrame > clock.FrameCount()) {
+            ++i;
+            continue;
+        }
         timer.lifetime -= frame;
         if (timer.lifetime > 0.0f) {
             ++i;

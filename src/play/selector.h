@@ -10,7 +10,9 @@
 //
 // Delayed actions wait on the game clock in a timer polled by the routine host, from the first
 // delayed action until none is pending; Pause holds them (their time stops), Resume or a new Fire
-// lets them run on, Abort drops them. The pending actions belong to this selector: a copy starts
+// lets them run on, Abort drops them. An action made by a delayed action starts counting down on
+// the next frame: a selector that plays itself again after less than a frame does so once a frame
+// instead of over and over inside one pass. The pending actions belong to this selector: a copy starts
 // with none. They are kept apart from the record, so they run on when the record's owner goes; an
 // action whose controller went does nothing. A delayed action that throws is logged and dropped,
 // and the others run on.
@@ -18,6 +20,7 @@
 // Sends run game code (a controller's Play, Pause, Resume, Abort), which may destroy this
 // selector's owner: every walk goes over what it copied before the first send.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +32,24 @@
 #include "play/controller.h"
 
 namespace Orvelle::Tools {
+
+// Whether a condition of the kind selectors and trigger selections share (Default, Timed,
+// RangeTimed, Percentage) can act at once: always (Default, a Timed or RangeTimed delay of exactly
+// 0) or by chance (Percentage above 0).
+template <class Conditions>
+bool ActsAtOnce(Conditions condition, float min, float max) {
+    switch (condition) {
+        case Conditions::Default:
+            return true;
+        case Conditions::Timed:
+            return min == 0.0f;
+        case Conditions::RangeTimed:
+            return min == 0.0f && max == 0.0f;
+        case Conditions::Percentage:
+            return min > 0.0f;
+    }
+    return false;
+}
 
 class Selector {
   public:
@@ -46,6 +67,7 @@ class Selector {
         float lifetime = 0.0f;       // seconds left before the action runs
         std::function<void()> toDo;  // the action
         std::string id;              // the container id it sends, for messages
+        uint64_t firstFrame = 0;     // the first frame whose pass counts it down (see Pending::Tick)
     };
 
     Selector() = default;
@@ -59,6 +81,9 @@ class Selector {
     Selector& operator=(Selector&&) noexcept = default;
 
     ControllerBase* Controller() const { return controller.Get(); }
+    const std::vector<SelectionPlayType>& SelectedValues() const { return selectedValues; }
+    // Fire can send at once (ActsAtOnce): what content checks read to find circles.
+    bool SendsAtOnce() const;
 
     // Clears the hold, then sends each entry's own action (entries without an id skipped) as the
     // condition says.
@@ -88,6 +113,10 @@ class Selector {
         bool paused = false;                              // the pending actions are held
         // The timer: true while actions are pending.
         bool Tick();
+
+        // Timer passes running now (a delayed action may fire selectors, whose own timers run in
+        // the same pass of the routine host).
+        static inline int ticking = 0;
     };
 
     // The controllers that receive the actions (see the top of this file).

@@ -301,13 +301,34 @@ TEST_F(GlobalTriggerSelections, AGlobalSelectionReachesTheLiveCopiesOfItsTemplat
     EXPECT_EQ(registry->GetName(nullptr), "");
     EXPECT_NE(registry->GetPrefabInteraction("Lamp"), nullptr);
     EXPECT_EQ(registry->GetPrefabInteraction("Lantern"), nullptr);
-    EXPECT_THROW(registry->GetTriggerInteraction("Lantern"), std::out_of_range);
+    {
+        platform::log::Capture log;
+        EXPECT_EQ(registry->GetTriggerInteraction("Lantern"), nullptr);
+        EXPECT_EQ(registry->GetTriggerInteraction("Lantern"), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u) << "an unknown name answers nothing, said once";
+        EXPECT_NE(log.Lines()[0].find("no template named 'Lantern'"), std::string::npos) << log.Lines()[0];
+    }
 
     TriggerSelection unlisted = Selection(&NotingInteraction(SceneObject::Create("Candle"), {"on"}), {"on"});
     unlisted.useGlobal = true;
     Notes().clear();
     unlisted.FireEvents();
     EXPECT_TRUE(Notes().empty()) << "a global selection of no listed template has no target";
+}
+
+TEST_F(GlobalTriggerSelections, EmptyAndRepeatedTemplatesAreLeftOutWithALineEach) {
+    WriteAsset("InteractablePrefab/Registry", "Orvelle.Gloamward.InteractablePrefab",
+               R"({"prefabs": [null, "Props/Lamp", "Props/Lamp"]})");
+    platform::log::Capture log;
+    TriggerSelection global = Selection(Lamp().Root().GetComponent<TriggerInteraction>(), {"on"});
+    global.useGlobal = true;
+    Lamp().Instantiate();
+    global.FireEvents();
+    EXPECT_EQ(Notes(), Strings{"Lamp:on"});
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("prefabs[0] is empty; left out"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[1].find("prefabs[2] repeats the name 'Lamp'; left out"), std::string::npos)
+        << log.Lines()[1];
 }
 
 }  // namespace

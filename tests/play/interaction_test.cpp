@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogue_fixture.h"
 #include "platform/authoring/reflect.h"
 #include "platform/authoring/resources.h"
+#include "platform/core/log.h"
 #include "play/interactable_prefab.h"
 #include "play/interaction.h"
 #include "play_fixture.h"
@@ -109,6 +109,51 @@ TEST_F(InteractionTest, PausingHoldsTheSelectorsAndOtherInteractionsOfferOnlyThe
     EXPECT_EQ(interactions->GetLifetime("open"), 0.0f);
 }
 
+TEST_F(InteractionTest, OnePlayingItselfAtOnceIsRefusedOnceAndStillPausesResumesAndAborts) {
+    Open({To(interactions, Conditions::Default, 0.0f, "open"),
+          To(controller, Conditions::Default, 0.0f, "door")});
+    platform::log::Capture log;
+    interactions->Play(0);
+    EXPECT_EQ(Played(), std::vector<std::string>{"creak"}) << "one play: the repeat inside it was refused";
+    EXPECT_EQ(interactions->GetLifetime("open"), 2.0f);
+    // Forwarded to the selectors, which send them back to this very player: once each.
+    interactions->Pause("open");
+    Frames(4);
+    EXPECT_EQ(interactions->GetLifetime("open"), 2.0f) << "paused";
+    interactions->Resume("open");
+    interactions->Play("open");
+    EXPECT_EQ(Played(), (std::vector<std::string>{"creak", "creak"}));
+    interactions->Abort("open");
+    Frames(1);
+    EXPECT_EQ(interactions->GetLifetime("open"), 0.0f);
+    ASSERT_EQ(log.Lines().size(), 1u) << "said once, not at every refusal";
+    EXPECT_NE(log.Lines()[0].find("chest: refused to play 'open'"), std::string::npos) << log.Lines()[0];
+
+    // Two that play each other: each plays once, the way back is refused.
+    platform::SceneObject& box = platform::SceneObject::Create("box");
+    auto& other = box.AddComponent<InteractionController>();
+    other.Resources().emplace_back("lid").selectors = {To(interactions, Conditions::Default, 0.0f, "shut")};
+    interactions->Resources().emplace_back("shut").selectors = {
+        To(&other, Conditions::Default, 0.0f, "lid"), To(controller, Conditions::Default, 0.0f, "bell")};
+    other.Play("lid");
+    EXPECT_EQ(Played(), (std::vector<std::string>{"creak", "creak", "ring"}));
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[1].find("box: refused to play 'lid'"), std::string::npos) << log.Lines()[1];
+}
+
+TEST_F(InteractionTest, OnePlayingItselfAgainAfterLessThanAFrameDoesSoOnceAFrame) {
+    Open({To(interactions, Conditions::Timed, 0.01f, "open"),
+          To(controller, Conditions::Default, 0.0f, "door")});
+    platform::log::Capture log;
+    interactions->Play(0);
+    Frames(4);
+    EXPECT_EQ(Played().size(), 5u) << "the first play, then one each frame";
+    EXPECT_TRUE(log.Lines().empty()) << "a delayed repeat is no cycle";
+    interactions->Abort("open");
+    Frames(1);
+    EXPECT_EQ(interactions->GetLifetime("open"), 0.0f) << "the abort reached the pending repeat";
+}
+
 // Destroys the object named in `victim` when enabled.
 struct Bomb : platform::Component {
     platform::Ref<platform::SceneObject> victim;
@@ -184,7 +229,13 @@ TEST_F(GlobalInteractionTest, AGlobalSelectorReachesEveryLiveCopyOfItsTemplate) 
     EXPECT_EQ(registry->GetName(&crate), "");
     ASSERT_NE(registry->GetPrefabInteraction("Chest"), nullptr);
     EXPECT_EQ(registry->GetPrefabInteraction("Crate"), nullptr);
-    EXPECT_THROW(registry->GetTriggerInteraction("Crate"), std::out_of_range);
+    {
+        platform::log::Capture log;
+        EXPECT_TRUE(registry->GetTriggerInteraction("Crate").empty());
+        EXPECT_TRUE(registry->GetTriggerInteraction("Crate").empty());
+        ASSERT_EQ(log.Lines().size(), 1u) << "an unknown name answers nothing, said once";
+        EXPECT_NE(log.Lines()[0].find("no template named 'Crate'"), std::string::npos) << log.Lines()[0];
+    }
 
     Selector global(Conditions::Default, 0.0f, 0.0f, &first, true, {{"open", PlayType::Play}});
     global.Fire();
@@ -204,6 +255,32 @@ TEST_F(GlobalInteractionTest, AGlobalSelectorReachesEveryLiveCopyOfItsTemplate) 
     EXPECT_EQ(first.GetLifetime("open"), 0.0f);
 }
 
+TEST_F(GlobalInteractionTest, EmptyAndRepeatedTemplatesAreLeftOutAndTheOthersKeepTheirCopies) {
+    WriteResource("Interactions/Box.prefab",
+                  R"({"root": {"components": [{"type": "Orvelle.Tools.InteractionController"}]}})");
+    WriteAsset("Registry", "Orvelle.Tools.InteractablePrefab",
+               R"({"prefabs": ["Interactions/Chest", null, "Interactions/Chest", "Interactions/Box"]})");
+    platform::log::Capture log;
+    InteractionController& first = Copy("Chest");
+    InteractionController& second = Copy("Chest");
+    InteractionController& box = Copy("Box");
+    InteractablePrefab* registry = InteractablePrefab::GetDefaultData();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->GetNames(), (std::vector<std::string>{"Box", "Chest"}));
+
+    Selector global(Conditions::Default, 0.0f, 0.0f, &first, true, {{"open", PlayType::Play}});
+    global.Fire();
+    EXPECT_EQ(first.GetLifetime("open"), 1.0f) << "its own controller too";
+    EXPECT_EQ(second.GetLifetime("open"), 1.0f);
+    EXPECT_EQ(box.GetLifetime("open"), 0.0f);
+    ASSERT_EQ(log.Lines().size(), 2u) << "one line per bad entry, once";
+    EXPECT_NE(log.Lines()[0].find("'Registry': prefabs[1] is empty; left out"), std::string::npos)
+        << log.Lines()[0];
+    EXPECT_NE(log.Lines()[1].find("'Registry': prefabs[2] repeats the name 'Chest'; left out"),
+              std::string::npos)
+        << log.Lines()[1];
+}
+
 TEST_F(GlobalInteractionTest, TheRegistryStartsAfreshWhenItsTemplatesChange) {
     InteractionController& first = Copy("Chest");
     InteractablePrefab* registry = InteractablePrefab::GetDefaultData();
@@ -212,7 +289,12 @@ TEST_F(GlobalInteractionTest, TheRegistryStartsAfreshWhenItsTemplatesChange) {
     registry->Register(&first);
     EXPECT_EQ(registry->GetTriggerInteraction("Chest").size(), 1u) << "registered once";
     registry->prefabs.push_back(registry->prefabs.front());  // two entries, one name
+    platform::log::Capture log;
     EXPECT_TRUE(registry->GetTriggerInteraction("Chest").empty()) << "rebuilt: every list emptied";
+    registry->Register(&first);
+    EXPECT_EQ(registry->GetTriggerInteraction("Chest").size(), 1u)
+        << "the repeat left out, not rebuilt again";
+    EXPECT_EQ(log.Lines().size(), 1u);
     registry->Unregister(&first);
 }
 
