@@ -2,18 +2,38 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/random.h"
+#include "play/firing_guard.h"
 #include "play/interactable_prefab.h"
 #include "play/interaction.h"
 #include "play/play_errors.h"
 #include "runtime/coroutine_holder.h"
 
 namespace Orvelle::Tools {
+namespace {
+
+std::string_view PlayTypeName(Selector::PlayType type) {
+    switch (type) {
+        case Selector::PlayType::Play:
+            return "play";
+        case Selector::PlayType::Pause:
+            return "pause";
+        case Selector::PlayType::Resume:
+            return "resume";
+        case Selector::PlayType::Abort:
+            return "abort";
+    }
+    return "send";
+}
+
+}  // namespace
 
 Selector::Selector(Conditions typeCondition_, float min_, float max_,
                    platform::Ref<ControllerBase> controller_, bool useGlobal_,
@@ -111,12 +131,13 @@ float Selector::GetLifetime() const {
     return longest;
 }
 
-std::vector<platform::Ref<Selector::ControllerBase>> Selector::Targets() const {
+std::vector<platform::Ref<Selector::ControllerBase>> Selector::Targets(std::string& globalName) const {
     if (!useGlobal) return {controller};
     InteractablePrefab* registry = InteractablePrefab::GetDefaultData();
     auto* interaction = dynamic_cast<InteractionController*>(controller.Get());
     const std::string name = registry != nullptr ? registry->GetName(interaction) : std::string();
     if (name.empty()) return {controller};
+    globalName = name;
     std::vector<platform::Ref<ControllerBase>> targets;
     for (const auto& live : registry->GetTriggerInteraction(name))
         targets.emplace_back(live.Get());
@@ -126,12 +147,26 @@ std::vector<platform::Ref<Selector::ControllerBase>> Selector::Targets() const {
 void Selector::SendAll(std::optional<PlayType> forced, float delay) {
     // Held apart from this record: the sends may destroy whoever holds it.
     const std::vector<SelectionPlayType> entries = selectedValues;
-    const std::vector<platform::Ref<ControllerBase>> targets = Targets();
+    std::string globalName;
+    const std::vector<platform::Ref<ControllerBase>> targets = Targets(globalName);
     const std::shared_ptr<Pending> pending = pending_;
     for (const SelectionPlayType& entry : entries) {
         if (entry.selectedValue.empty()) continue;
+        const PlayType type = forced.value_or(entry.playType);
+        // A send to every copy of a template that comes back, at once, to the same send is a cycle
+        // through the copies: guarded per copy alone, it would run once for every order of them.
+        // So the send as a whole is the firing: a repeat of it nested inside it is refused.
+        std::optional<FiringGuard> wholeSend;
+        std::string sendName;
+        if (!globalName.empty() && delay == 0.0f && controller.Get() != nullptr) {
+            sendName = std::string(PlayTypeName(type)) + " " + entry.selectedValue + " to every copy of " +
+                       globalName;
+            wholeSend.emplace(InteractablePrefab::GetDefaultData()->Id(), sendName,
+                              controller.Get()->GetSceneObject(), "send");
+            if (!*wholeSend) continue;
+        }
         for (const auto& target : targets)
-            Send(forced.value_or(entry.playType), target, entry.selectedValue, delay, pending);
+            Send(type, target, entry.selectedValue, delay, pending);
     }
 }
 

@@ -119,8 +119,9 @@ class Selector {
         static inline int ticking = 0;
     };
 
-    // The controllers that receive the actions (see the top of this file).
-    std::vector<platform::Ref<ControllerBase>> Targets() const;
+    // The controllers that receive the actions (see the top of this file); `globalName` receives
+    // the registry's name for them when they are every live copy of a template, else stays empty.
+    std::vector<platform::Ref<ControllerBase>> Targets(std::string& globalName) const;
     // Sends `type` for every id (its own playType when `forced` is empty) with `delay`.
     void SendAll(std::optional<PlayType> forced, float delay);
     static void Send(PlayType type, const platform::Ref<ControllerBase>& target, const std::string& id,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -253,6 +254,30 @@ TEST_F(GlobalInteractionTest, AGlobalSelectorReachesEveryLiveCopyOfItsTemplate) 
     EXPECT_EQ(first.GetLifetime("open"), 1.0f) << "aborted: released on the next poll";
     platform::Engine::Get().RunFrame();
     EXPECT_EQ(first.GetLifetime("open"), 0.0f);
+}
+
+// Twelve copies whose "open" plays "open" on every copy at once: each copy plays once. Guarded
+// copy by copy alone, the sends would go round every order of the copies (about 12! plays).
+TEST_F(GlobalInteractionTest, ACopyPlayingItsIdOnEveryCopyAtOnceReachesEachOnce) {
+    std::vector<InteractionController*> copies;
+    for (int i = 0; i < 12; ++i) {
+        InteractionController& copy = Copy("Chest");
+        copy.Resources().front().selectors.push_back(
+            Selector(Conditions::Default, 0.0f, 0.0f, &copy, true, {{"open", PlayType::Play}}));
+        copies.push_back(&copy);
+    }
+    platform::log::Capture log;
+    copies.front()->Play("open");
+    for (InteractionController* copy : copies)
+        EXPECT_EQ(copy->GetLifetime("open"), 1.0f);
+    const auto refused = std::find_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
+        return line.find("refused to send 'play open to every copy of Chest'") != std::string::npos;
+    });
+    EXPECT_NE(refused, log.Lines().end()) << "the repeat of the whole send is said";
+    platform::Engine::Get().Clock().SetFixedStep(0.25f);
+    for (int frame = 0; frame < 8; ++frame)
+        platform::Engine::Get().RunFrame();
+    EXPECT_EQ(Tracks().size(), 12u) << "the door, once for each copy";
 }
 
 TEST_F(GlobalInteractionTest, EmptyAndRepeatedTemplatesAreLeftOutAndTheOthersKeepTheirCopies) {
