@@ -118,6 +118,10 @@ TEST_F(GameApp, TheDefaultDataFolderIsMadeOrOneLineSaysWhyItCannotBe) {
 // "nobody", for whom the permissions hold.
 TEST_F(GameApp, AReadOnlyDefaultDataFolderIsStillReadAndLeftAsItWas) {
     using fs::perms;
+    const fs::path binary = GLOAMWARD_BINARY;
+    const std::string why = WhyUnprivilegedCannotRun({binary.string(), binary.parent_path().string(),
+                                                      GLOAMWARD_CONTENT_DIR, root_.parent_path().string()});
+    if (!why.empty()) GTEST_SKIP() << "a read-only folder cannot be shown here: " << why;
     const fs::path xdg = root_ / "xdg";
     const fs::path folder = xdg / "gloamward";
     const fs::path out = root_ / "out";  // for what the run writes, whoever runs it

@@ -60,6 +60,33 @@ class CaptureFile {
 // "nobody", for a test of what file permissions refuse (root passes them by).
 enum class Rights { Own, Unprivileged };
 
+// Empty when a run with Rights::Unprivileged can start: this process is not root (the run keeps
+// its rights), or the user "nobody" may read and enter each of `paths` (the executable, its
+// libraries' folder, the content). Otherwise why not, for the test to skip with: a checkout in a
+// folder that only root may enter cannot be run as anyone else.
+inline std::string WhyUnprivilegedCannotRun(const std::vector<std::string>& paths) {
+    if (geteuid() != 0) return {};
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return "there is no user 'nobody' to run as";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(255);
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (access(paths[i].c_str(), R_OK | X_OK) != 0) _exit(static_cast<int>(i) + 1);
+        _exit(0);
+    }
+    if (child < 0) return std::string("cannot fork: ") + std::strerror(errno);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "the check as 'nobody' did not end";
+    const int code = WEXITSTATUS(status);
+    if (code == 0) return {};
+    if (code == 255) return "cannot become the user 'nobody'";
+    return "the user 'nobody' cannot read and enter '" + paths[static_cast<size_t>(code) - 1] + "'";
+}
+
 // The executable started with `args`, in this process's environment with `environment`
 // ("NAME=value" each) laid over it, running until Wait().
 class RunningGloamward {
