@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "audio/audio_container.h"
 #include "audio/remote_sound_emmiter.h"
 #include "audio/sound_emitter.h"
@@ -55,9 +57,22 @@ TEST_F(SoundEmitterTest, EachModePlaysItsRecords) {
         std::string played;  // five plays
     };
     const Case cases[] = {
-        {SoundEmitter::Mode::PingPong, 3, 0, "BCBAB"}, {SoundEmitter::Mode::PingPong, 1, 0, "AAAAA"},
-        {SoundEmitter::Mode::Clamp, 3, 0, "ABCCC"},    {SoundEmitter::Mode::Loop, 3, 0, "BCABC"},
-        {SoundEmitter::Mode::Position, 3, 1, "BBBBB"}, {SoundEmitter::Mode::Position, 3, 9, "CCCCC"},
+        {SoundEmitter::Mode::PingPong, 3, 0, "BCBAB"},
+        {SoundEmitter::Mode::PingPong, 1, 0, "AAAAA"},
+        {SoundEmitter::Mode::Clamp, 3, 0, "ABCCC"},
+        {SoundEmitter::Mode::Loop, 3, 0, "BCABC"},
+        {SoundEmitter::Mode::Position, 3, 1, "BBBBB"},
+        {SoundEmitter::Mode::Position, 3, 9, "CCCCC"},
+        // Authored positions at the ends of the int range go on as the modes say, without
+        // overflow: 2^31 is 2 modulo 3 and 0 modulo 4 (the swing of three records).
+        {SoundEmitter::Mode::Loop, 3, INT_MAX, "CABCA"},
+        {SoundEmitter::Mode::Loop, 3, INT_MIN, "CABCA"},
+        {SoundEmitter::Mode::PingPong, 3, INT_MAX, "ABCBA"},
+        {SoundEmitter::Mode::PingPong, 1, INT_MAX, "AAAAA"},
+        {SoundEmitter::Mode::PingPong, 3, INT_MIN, "BCBAB"},
+        {SoundEmitter::Mode::Clamp, 3, INT_MAX, "CCCCC"},
+        {SoundEmitter::Mode::Clamp, 3, INT_MIN, "ABCCC"},
+        {SoundEmitter::Mode::Position, 3, INT_MIN, "AAAAA"},
     };
     const std::vector<PlayAudio> all = emitter_->Resource();
     for (const Case& c : cases) {
