@@ -1,5 +1,9 @@
 #include "audio/source_pool.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -85,9 +89,16 @@ platform::AudioSource* PopIdle(std::vector<platform::Ref<platform::AudioSource>>
 }
 
 void Place(platform::AudioSource& source, platform::AudioClip& clip, platform::Vector3 position, float pitch,
-           bool loop, platform::Transform* parent) {
+           bool loop, platform::Transform* parent, bool& reportedPitch) {
     source.SetClip(&clip);
-    source.pitch = pitch;
+    const float playable = std::isnan(pitch) ? 1.0f : std::clamp(pitch, kLowestPitch, kHighestPitch);
+    if (playable != pitch && !reportedPitch) {
+        reportedPitch = true;
+        platform::log::Error("a pitch of " + std::to_string(pitch) + " was asked for the clip " +
+                             platform::log::Quoted(clip.Name()) + "; it plays at " +
+                             std::to_string(playable) + " (pitches go from -3 to 3)");
+    }
+    source.pitch = playable;
     source.loop = loop;
     platform::Transform& at = source.GetSceneObject().GetTransform();
     if (parent != nullptr) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "audio/audio_container.h"
 #include "audio/remote_sound_emmiter.h"
@@ -178,6 +180,24 @@ TEST_F(SoundEmitterTest, ARecordPlaysAttachedAtItsOffsetAndNothingWithoutAClip) 
     ASSERT_NE(drawn, nullptr);
     EXPECT_GE(drawn->elements->pitch, 1.5f);
     EXPECT_LE(drawn->elements->pitch, 2.0f);
+}
+
+TEST_F(SoundEmitterTest, APitchOutsideTheSlidersLimitsIsHeldAtTheNearerEndAndSaidOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float asked, played;
+    } cases[] = {{NAN, 1.0f}, {inf, 3.0f}, {-inf, -3.0f}, {1e30f, 3.0f}, {-7.0f, -3.0f}, {2.5f, 2.5f}};
+    platform::log::Capture log;
+    for (const auto& c : cases) {
+        PlayAudio record = Record("p", "A");
+        record.Pitch = c.asked;
+        auto sound = record.Play({}, nullptr);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->elements->pitch, c.played) << c.asked;
+    }
+    Frames(3);  // the sources play on at those pitches
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("a pitch of nan was asked for the clip 'A'; it plays at 1")) << log.Lines()[0];
 }
 
 TEST_F(SoundEmitterTest, ARemoteEmitterRefusesTheSameClipTwiceInARow) {
