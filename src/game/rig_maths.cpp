@@ -11,18 +11,6 @@ using platform::Quaternion;
 using platform::Vector2;
 using platform::Vector3;
 
-float ClampAngle(float value) {
-    if (std::trunc(value) > 180.0f) value -= 360.0f;
-    if (std::trunc(value) < -180.0f) value += 360.0f;
-    return value;
-}
-
-float StepFraction(float rate, float dt) { return Clamp(rate * dt, 0.0f, 1.0f); }
-
-float Clamp(float value, float low, float high) { return std::min(std::max(value, low), high); }
-
-Quaternion RotationOf(float pitch, float yaw) { return Quaternion::Euler({pitch, yaw, 0.0f}); }
-
 namespace {
 
 // An angle in [0, 360).
@@ -50,6 +38,18 @@ void HoldAround(float angle, float reference, float below, float above, float& v
 }
 
 }  // namespace
+
+float ClampAngle(float value) {
+    if (std::trunc(value) > 180.0f) value -= 360.0f;
+    if (std::trunc(value) < -180.0f) value += 360.0f;
+    return value;
+}
+
+float StepFraction(float rate, float dt) { return Clamp(rate * dt, 0.0f, 1.0f); }
+
+float Clamp(float value, float low, float high) { return std::min(std::max(value, low), high); }
+
+Quaternion RotationOf(float pitch, float yaw) { return Quaternion::Euler({pitch, yaw, 0.0f}); }
 
 Quaternion LimitRotation(const DelimitorValues& values, Quaternion rotation, Quaternion reference, float dt) {
     const Vector3 turn = rotation.EulerAngles();
