@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/authoring/resources.h"
@@ -11,6 +12,13 @@
 
 namespace Orvelle::Tools::source_pool {
 namespace {
+
+// A number as a message shows it: 1e+30 rather than thirty digits.
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 void AddCopy(platform::SceneObject& owner, const platform::ObjectTemplate& source, Stacks& pool) {
     pool[source.Name()];  // the name has a stack even when the copy fails
@@ -94,9 +102,9 @@ void Place(platform::AudioSource& source, platform::AudioClip& clip, platform::V
     const float playable = std::isnan(pitch) ? 1.0f : std::clamp(pitch, kLowestPitch, kHighestPitch);
     if (playable != pitch && !reportedPitch) {
         reportedPitch = true;
-        platform::log::Error("a pitch of " + std::to_string(pitch) + " was asked for the clip " +
-                             platform::log::Quoted(clip.Name()) + "; it plays at " +
-                             std::to_string(playable) + " (pitches go from -3 to 3)");
+        platform::log::Error("a pitch of " + Shown(pitch) + " was asked for the clip " +
+                             platform::log::Quoted(clip.Name()) + "; it plays at " + Shown(playable) +
+                             " (pitches go from -3 to 3)");
     }
     source.pitch = playable;
     source.loop = loop;

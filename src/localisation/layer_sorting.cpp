@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/authoring/reflect.h"
@@ -15,6 +16,13 @@
 namespace Orvelle::Tools {
 
 namespace {
+
+// A number as a message shows it: 1e+30 rather than thirty digits.
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 CoroutineHolder::Poolable CheckOf(LayerSorting* sorting) {
     return CoroutineHolder::Poolable::Bind<&LayerSorting::Compute>(sorting);
@@ -74,7 +82,7 @@ int32_t LayerSorting::CheckedOffset() {
             std::isnan(coordinate)
                 ? where +
                       "its position along the direction is not a number; its renderers keep their own orders"
-                : where + "a position of " + std::to_string(coordinate) +
+                : where + "a position of " + Shown(coordinate) +
                       " along the direction is beyond the drawing orders (2e7 either way); its order "
                       "offset is held at the last one there is");
     }

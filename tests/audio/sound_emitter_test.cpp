@@ -197,7 +197,9 @@ TEST_F(SoundEmitterTest, APitchOutsideTheSlidersLimitsIsHeldAtTheNearerEndAndSai
     }
     Frames(3);  // the sources play on at those pitches
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("a pitch of nan was asked for the clip 'A'; it plays at 1")) << log.Lines()[0];
+    EXPECT_TRUE(
+        log.Contains("a pitch of nan was asked for the clip 'A'; it plays at 1 (pitches go from -3 to 3)"))
+        << log.Lines()[0];
 }
 
 TEST_F(SoundEmitterTest, ARemoteEmitterRefusesTheSameClipTwiceInARow) {

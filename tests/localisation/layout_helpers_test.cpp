@@ -261,7 +261,7 @@ TEST_F(LayerSortings, OrdersAreHeldAtTheEdgesOfTheirRangeAndAPositionBeyondItIsS
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (const Case& c : {
-             Case{1e30f, D::LeftToRight, INT_MAX, INT_MAX - 3, "a position of 1000000015"},
+             Case{1e30f, D::LeftToRight, INT_MAX, INT_MAX - 3, "a position of 1e+30 along"},
              Case{1e30f, D::RightToLeft, INT_MIN + 5, INT_MIN, "beyond the drawing orders"},
              Case{-inf, D::LeftToRight, INT_MIN + 5, INT_MIN, "a position of -inf"},
              Case{inf, D::RightToLeft, INT_MIN + 5, INT_MIN, "a position of inf"},
