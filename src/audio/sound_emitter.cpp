@@ -1,6 +1,7 @@
 #include "audio/sound_emitter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "audio/global_sound_emmiter.h"
@@ -17,9 +18,15 @@ void SoundEmitter::Play() {
             PlayRecord(static_cast<size_t>(platform::SharedRandom().Range(0, n)));
             return;
         case Mode::PingPong: {
-            ++positionPlay;
-            if (n == 1) return PlayRecord(0);
             const int period = 2 * (n - 1);
+            // One step on; at the top of the int range a whole swing back instead: the same place
+            // in the swing, and still past the records for PlayAudioClip_Single.
+            if (positionPlay < INT_MAX) {
+                ++positionPlay;
+            } else if (period > 0) {
+                positionPlay -= period - 1;
+            }
+            if (n == 1) return PlayRecord(0);
             const int phase = (positionPlay % period + period) % period;
             return PlayRecord(static_cast<size_t>(n - 1 - std::abs(phase - (n - 1))));
         }
@@ -29,7 +36,8 @@ void SoundEmitter::Play() {
             return PlayRecord(static_cast<size_t>(index));
         }
         case Mode::Loop:
-            positionPlay = ((positionPlay + 1) % n + n) % n;
+            // Reduced before the step, so that no authored position overflows.
+            positionPlay = (positionPlay % n + 1 + n) % n;
             return PlayRecord(static_cast<size_t>(positionPlay));
         case Mode::All: {
             const platform::Ref<SoundEmitter> self(this);

@@ -1,5 +1,10 @@
 #include "audio/source_pool.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -7,6 +12,13 @@
 
 namespace Orvelle::Tools::source_pool {
 namespace {
+
+// A number as a message shows it: 1e+30 rather than thirty digits.
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 void AddCopy(platform::SceneObject& owner, const platform::ObjectTemplate& source, Stacks& pool) {
     pool[source.Name()];  // the name has a stack even when the copy fails
@@ -85,9 +97,16 @@ platform::AudioSource* PopIdle(std::vector<platform::Ref<platform::AudioSource>>
 }
 
 void Place(platform::AudioSource& source, platform::AudioClip& clip, platform::Vector3 position, float pitch,
-           bool loop, platform::Transform* parent) {
+           bool loop, platform::Transform* parent, bool& reportedPitch) {
     source.SetClip(&clip);
-    source.pitch = pitch;
+    const float playable = std::isnan(pitch) ? 1.0f : std::clamp(pitch, kLowestPitch, kHighestPitch);
+    if (playable != pitch && !reportedPitch) {
+        reportedPitch = true;
+        platform::log::Error("a pitch of " + Shown(pitch) + " was asked for the clip " +
+                             platform::log::Quoted(clip.Name()) + "; it plays at " + Shown(playable) +
+                             " (pitches go from -3 to 3)");
+    }
+    source.pitch = playable;
     source.loop = loop;
     platform::Transform& at = source.GetSceneObject().GetTransform();
     if (parent != nullptr) {

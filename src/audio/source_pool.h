@@ -39,9 +39,15 @@ platform::AudioSource* MakeCopy(const platform::ObjectTemplate& source, platform
 // The top live source of `stack`, activated; nullptr when none is left.
 platform::AudioSource* PopIdle(std::vector<platform::Ref<platform::AudioSource>>& stack);
 
-// Sets clip, pitch and looping; under `parent` at local `position`, else at world `position`.
+// The pitches a sound plays at: those of the authoring sliders.
+inline constexpr float kLowestPitch = -3.0f;
+inline constexpr float kHighestPitch = 3.0f;
+
+// Sets clip, pitch and looping; under `parent` at local `position`, else at world `position`. A
+// pitch outside kLowestPitch..kHighestPitch is held at the nearer end, and one that is not a
+// number plays at 1; the first such pitch is logged, and `reportedPitch` set.
 void Place(platform::AudioSource& source, platform::AudioClip& clip, platform::Vector3 position, float pitch,
-           bool loop, platform::Transform* parent);
+           bool loop, platform::Transform* parent, bool& reportedPitch);
 // Deactivates the source, moves it back under `owner` and pushes it on the stack `name`.
 void GiveBack(platform::AudioSource& source, platform::SceneObject& owner, const std::string& name,
               Stacks& pool);

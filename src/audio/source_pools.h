@@ -90,6 +90,7 @@ class SourcePools : public MonoSingleton<Manager> {
     source_pool::Stacks _pool;
     source_pool::Templates _poolSource;
     std::map<std::string, std::shared_ptr<Handle>, std::less<>> _speakers;
+    bool reportedPitch_ = false;  // a pitch out of range was logged (once per manager)
 
     void LoadAllAudioSources();
     bool IsSourceExisting(const std::string& name) const { return _poolSource.contains(name); }
@@ -253,7 +254,7 @@ std::shared_ptr<H> SourcePools<M, C, S, H>::PlaySound(const C* play, const S* wi
     if (source == nullptr || !manager || heldClip.IsNull()) return nullptr;
     const platform::Ref<platform::Transform> heldParent(parent);
     if (parent != nullptr && heldParent.IsNull()) parent = nullptr;
-    source_pool::Place(*source, *clip, position, pitch, loop, parent);
+    source_pool::Place(*source, *clip, position, pitch, loop, parent, found->reportedPitch_);
 
     std::shared_ptr<H> handle =
         M::MakeHandle(platform::Ref<platform::AudioSource>(source), source->GetSceneObject().Name(), loop);
@@ -276,7 +277,7 @@ platform::AudioSource* SourcePools<M, C, S, H>::Start(platform::AudioSource* sou
                                                       platform::Transform* parent) {
     M* manager = MonoSingleton<M>::Claimed();
     if (source == nullptr || manager == nullptr) return nullptr;
-    source_pool::Place(*source, clip, position, pitch, loop, parent);
+    source_pool::Place(*source, clip, position, pitch, loop, parent, manager->reportedPitch_);
     const platform::Ref<platform::AudioSource> held(source);
     CoroutineHolder::HoldCoroutine(AutoRelease(platform::Ref<M>(manager), held, std::move(releaseCondition),
                                                loop, std::move(whenSoundStop)));

@@ -120,8 +120,7 @@ class CameraRig : public StateBase {
     // the turn starts from the camera's rotation, the pan from zero, the pointer from where it is.
     std::optional<Tuple> GetSelected() {
         if (targets.empty()) return std::nullopt;
-        const auto last = static_cast<int32_t>(targets.size() - 1);
-        selectedIndex = selectedIndex < 0 ? 0 : (selectedIndex > last ? last : selectedIndex);
+        selectedIndex = ClampedIndex();
         if (selectedIndex != lastSelected) {
             StartFraming();
             lastSelected = selectedIndex;
@@ -149,13 +148,15 @@ class CameraRig : public StateBase {
     }
 
     // Enabled by a state change: the stored values are read back from the camera, so that it
-    // does not jump.
+    // does not jump. The pan is an offset from the framed target: the one that keeps the camera
+    // where it stands (without a target to frame, the pan is left as it was).
     void OnStateEnable(const std::string& state) override {
         StateBase::OnStateEnable(state);
         const platform::Transform& camera = this->GetTransform();
         const platform::Vector3 euler = camera.Rotation().EulerAngles();
         rotationValues = {euler.y, euler.x};
-        translationValues = camera.Position().xy();
+        if (const platform::Transform* target = FramedTarget())
+            translationValues = camera.Position().xy() - target->Position().xy();
         lastInput = TouchEventManager::GetInputPosition(0);
     }
 
@@ -173,6 +174,18 @@ class CameraRig : public StateBase {
 
     PointerHandler ReleaseHandler() {
         return PointerHandler::template Bind<&CameraRig::OnRelease>(static_cast<Self*>(this));
+    }
+
+    // `selectedIndex` clamped into `targets`, which has at least one framing.
+    int32_t ClampedIndex() const {
+        const auto last = static_cast<int32_t>(targets.size() - 1);
+        return selectedIndex < 0 ? 0 : (selectedIndex > last ? last : selectedIndex);
+    }
+
+    // The target of the framing `selectedIndex` points at, or nullptr; changes nothing.
+    const platform::Transform* FramedTarget() const {
+        if (targets.empty()) return nullptr;
+        return targets[static_cast<size_t>(ClampedIndex())].target.Get();
     }
 
     void StartFraming() {

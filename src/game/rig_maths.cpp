@@ -11,6 +11,34 @@ using platform::Quaternion;
 using platform::Vector2;
 using platform::Vector3;
 
+namespace {
+
+// An angle in [0, 360).
+float Positive(float degrees) { return degrees - 360.0f * std::floor(degrees / 360.0f); }
+
+// An angle held within [reference - below, reference + above], measured round the circle from
+// the lower limit, so that a range across +-180 holds as any other. `value` comes back as the
+// same angle written near the range, and `held` as the limit it goes to when outside (the nearer
+// one round the circle), or as `value` inside.
+void HoldAround(float angle, float reference, float below, float above, float& value, float& held) {
+    const float fromLower = Positive(angle - (reference - below));
+    if (fromLower <= below + above) {
+        value = held = reference - below + fromLower;
+        return;
+    }
+    const float pastUpper = fromLower - (below + above);
+    const float shortOfLower = 360.0f - fromLower;
+    if (pastUpper <= shortOfLower) {
+        value = reference + above + pastUpper;
+        held = reference + above;
+    } else {
+        value = reference - below - shortOfLower;
+        held = reference - below;
+    }
+}
+
+}  // namespace
+
 float ClampAngle(float value) {
     if (std::trunc(value) > 180.0f) value -= 360.0f;
     if (std::trunc(value) < -180.0f) value += 360.0f;
@@ -26,12 +54,12 @@ Quaternion RotationOf(float pitch, float yaw) { return Quaternion::Euler({pitch,
 Quaternion LimitRotation(const DelimitorValues& values, Quaternion rotation, Quaternion reference, float dt) {
     const Vector3 turn = rotation.EulerAngles();
     const Vector3 own = reference.EulerAngles();
-    const float a = ClampAngle(turn.x);
-    const float c = ClampAngle(turn.y);
-    const float b = ClampAngle(own.x);
-    const float d = ClampAngle(own.y);
-    float pitch = Clamp(a, b - values.down, b + values.up);
-    float yaw = Clamp(c, d - values.left, d + values.right);
+    float a = 0.0f;
+    float c = 0.0f;
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+    HoldAround(ClampAngle(turn.x), ClampAngle(own.x), values.down, values.up, a, pitch);
+    HoldAround(ClampAngle(turn.y), ClampAngle(own.y), values.left, values.right, c, yaw);
     if (values.circular) {
         pitch = a;
         yaw = c;

@@ -57,7 +57,9 @@ platform::Quaternion RotationOf(float pitch, float yaw);
 
 // The turn `rotation` held within the limits of `values` around the `reference` rotation (the
 // limiter's own): pitch within [reference - down, reference + up], yaw within [reference - left,
-// reference + right]; `circular` frees both, `around` the yaw. Elastic as described at the top.
+// reference + right], measured round the circle (a reference near +-180 holds as any other); an
+// angle outside goes to the nearer limit. `circular` frees both, `around` the yaw. Elastic as
+// described at the top.
 platform::Quaternion LimitRotation(const DelimitorValues& values, platform::Quaternion rotation,
                                    platform::Quaternion reference, float dt);
 

@@ -71,22 +71,29 @@ void VolumeManager::OnFadeIn() {
     CoroutineHolder::HoldPoolable(CoroutineHolder::Poolable::Bind<&VolumeManager::FadeInStep>(this));
 }
 
+// Each step sets the level of the fade's place in its time, then moves the clock on. The fade
+// ends on the step that reaches the end of its time, whatever level the curve gives there, and
+// the clock stops at that end.
 bool VolumeManager::FadeInStep() {
     if (time != TransitionTime::In) return false;
-    const float elapsed = HasLength(fadeInTime) ? std::clamp(t / fadeInTime, 0.0f, 1.0f) : 1.0f;
-    const float level = fadeInCurve.Evaluate(elapsed);
-    SetVolumes(level);
-    t += platform::Engine::Get().Clock().FrameTime();
-    return level < 1.0f;
+    const bool timed = HasLength(fadeInTime);
+    if (timed) t = std::clamp(t, 0.0f, fadeInTime);  // a fade-out of another length may have left it past
+    const float elapsed = timed ? t / fadeInTime : 1.0f;
+    SetVolumes(fadeInCurve.Evaluate(elapsed));
+    if (elapsed >= 1.0f) return false;
+    t = std::min(t + platform::Engine::Get().Clock().FrameTime(), fadeInTime);
+    return true;
 }
 
 bool VolumeManager::FadeOutStep() {
     if (time != TransitionTime::Out) return false;
-    const float elapsed = HasLength(fadeOutTime) ? std::clamp(1.0f - t / fadeOutTime, 0.0f, 1.0f) : 1.0f;
-    const float level = fadeOutCurve.Evaluate(elapsed);
-    SetVolumes(level);
-    t -= platform::Engine::Get().Clock().FrameTime();
-    return level > 0.0f;
+    const bool timed = HasLength(fadeOutTime);
+    if (timed) t = std::clamp(t, 0.0f, fadeOutTime);  // a fade-in of another length may have left it past
+    const float elapsed = timed ? 1.0f - t / fadeOutTime : 1.0f;
+    SetVolumes(fadeOutCurve.Evaluate(elapsed));
+    if (elapsed >= 1.0f) return false;
+    t = std::max(t - platform::Engine::Get().Clock().FrameTime(), 0.0f);
+    return true;
 }
 
 void VolumeManager::SetVolumes(float level) {

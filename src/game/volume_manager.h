@@ -8,9 +8,11 @@
 // One clock `t` serves both directions: a fade-in moves it up toward `fadeInTime`, a fade-out
 // down toward 0, and the level is read from the fade's curve at the clock's place, so a fade
 // reversed half-way goes on from the level it reached. The very first fade-in starts from level 0
-// and the very first fade-out from the full level. A fade superseded by the other direction ends
-// at its next step. Each step is a pollable action of the routine host; a fade of no length (or
-// whose length is not a number) reaches its end at its first step.
+// and the very first fade-out from the full level. A fade ends when its time is over, on the step
+// that sets the curve's last value, whatever that value is; the clock stays within the fade's
+// length, so the next fade starts at once. A fade superseded by the other direction ends at its
+// next step. Each step is a pollable action of the routine host; a fade of no length (or whose
+// length is not a number) reaches its end at its first step.
 //
 // A single instance (MonoSingleton); with `dontDestroyOnLoad` its object stays across scene loads
 // (a child object, whose root then stays too). A duplicate removes itself at its first frame.

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "runtime/coroutine_holder.h"
@@ -13,48 +17,76 @@ namespace Orvelle::Tools {
 
 namespace {
 
+// A number as a message shows it: 1e+30 rather than thirty digits.
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 CoroutineHolder::Poolable CheckOf(LayerSorting* sorting) {
     return CoroutineHolder::Poolable::Bind<&LayerSorting::Compute>(sorting);
 }
 
-// Half to even, whatever rounding mode the process runs in.
-int32_t RoundHalfEven(float value) {
-    const double v = static_cast<double>(value);
+// Half to even, whatever rounding mode the process runs in, held within the range of an order.
+// Not a number gives 0.
+int32_t RoundHalfEven(double v) {
+    if (std::isnan(v)) return 0;
     const double down = std::floor(v);
     const double rest = v - down;
     double rounded = down;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0.0)) rounded = down + 1.0;
-    return static_cast<int32_t>(rounded);
+    return static_cast<int32_t>(std::clamp(rounded, double{INT32_MIN}, double{INT32_MAX}));
 }
+
+// An authored order plus the offset, held within the range of an order.
+int32_t OrderAt(int32_t order, int32_t offset) {
+    return static_cast<int32_t>(std::clamp(int64_t{order} + offset, int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+}
+
+// Orders reach a little past two billion: a coordinate beyond a hundredth of that (or not a
+// number) is an authoring mistake rather than a place.
+bool IsPlace(float coordinate) { return std::fabs(coordinate) <= 2e7f; }
 
 }  // namespace
 
-int32_t LayerSorting::Offset() const {
+float LayerSorting::Coordinate() const {
     const platform::Vector3 at = GetTransform().Position();
-    float coordinate = at.x;
-    int32_t sign = 1;
     switch (direction) {
         case Direction::LeftToRight:
-            break;
         case Direction::RightToLeft:
-            sign = -1;
-            break;
+            return at.x;
         case Direction::UpToDown:
-            coordinate = at.y;
-            break;
         case Direction::DownToUp:
-            coordinate = at.y;
-            sign = -1;
-            break;
+            return at.y;
         case Direction::FrontToBack:
-            coordinate = -at.z;
-            break;
         case Direction::BackToFront:
-            coordinate = -at.z;
-            sign = -1;
-            break;
+            return -at.z;
     }
-    return RoundHalfEven(coordinate * 100.0f) * sign;
+    return at.x;
+}
+
+int32_t LayerSorting::Offset() const {
+    const bool negative = direction == Direction::RightToLeft || direction == Direction::DownToUp ||
+                          direction == Direction::BackToFront;
+    const double scaled = static_cast<double>(Coordinate() * 100.0f);
+    return RoundHalfEven(negative ? -scaled : scaled);
+}
+
+int32_t LayerSorting::CheckedOffset() {
+    const float coordinate = Coordinate();
+    if (!IsPlace(coordinate) && !reportedPlace_) {
+        reportedPlace_ = true;
+        const std::string where = "LayerSorting on " + GetSceneObject().Path() + ": ";
+        platform::log::Error(
+            std::isnan(coordinate)
+                ? where +
+                      "its position along the direction is not a number; its renderers keep their own orders"
+                : where + "a position of " + Shown(coordinate) +
+                      " along the direction is beyond the drawing orders (2e7 either way); its order "
+                      "offset is held at the last one there is");
+    }
+    return Offset();
 }
 
 void LayerSorting::SetNewSortingLayer(int layer) { newLayer = layer; }
@@ -64,7 +96,7 @@ void LayerSorting::OnEnable() {
     std::vector<SpriteOrderChild> before;
     before.swap(sprites);
     newLayer = sortingLayer.id;
-    const int32_t offset = Offset();
+    const int32_t offset = CheckedOffset();
     lastPosition = offset;
     std::vector<platform::Drawable*> found;
     GetSceneObject().GetComponentsInChildren(found, /*includeInactive=*/true);
@@ -78,7 +110,7 @@ void LayerSorting::OnEnable() {
             if (earlier.renderer.Get() == renderer) order = earlier.order;
         }
         sprites.push_back({renderer, order});
-        renderer->sortingOrder = offset + order;
+        renderer->sortingOrder = OrderAt(order, offset);
         renderer->sortingLayer = sortingLayer.id;
     }
     if (selfDestructAfterInit) {
@@ -89,14 +121,14 @@ void LayerSorting::OnEnable() {
 }
 
 bool LayerSorting::Compute() {
-    const int32_t offset = Offset();
+    const int32_t offset = CheckedOffset();
     if (offset == lastPosition && newLayer == sortingLayer.id) return true;
     sortingLayer.id = newLayer;
     lastPosition = offset;
     for (const SpriteOrderChild& child : sprites) {
         platform::Drawable* renderer = child.renderer.Get();
         if (renderer == nullptr) continue;
-        renderer->sortingOrder = child.order + offset;
+        renderer->sortingOrder = OrderAt(child.order, offset);
         renderer->sortingLayer = sortingLayer.id;
     }
     return true;

@@ -11,6 +11,10 @@
 // all: the component removes itself. Otherwise it checks once per frame, as a pollable action of
 // the routine host (coroutine_holder.h), and rewrites the renderers only in a frame where the
 // offset or the requested layer changed. Renderers destroyed meanwhile are passed over.
+//
+// Orders stay within the int range: a position too far out for it (or not a number) is said once
+// in the log, and the offset is held at the edge of the range (0 for a position that is not a
+// number); an order plus the offset is held within the range as well.
 
 #include <cstdint>
 #include <vector>
@@ -48,7 +52,8 @@ class LayerSorting : public platform::Component {
     std::vector<SpriteOrderChild> sprites;
     int32_t newLayer = 0;  // applied at the next check
 
-    // The offset for this object's position now.
+    // The offset for this object's position now, held within the range of an order (a position
+    // that is not a number gives 0).
     int32_t Offset() const;
     void SetNewSortingLayer(int layer);
     // The per-frame check; always true, to stay registered.
@@ -60,7 +65,13 @@ class LayerSorting : public platform::Component {
     void OnDestroy() override;
 
   private:
+    // The object's coordinate along the direction's axis.
+    float Coordinate() const;
+    // Offset(), saying once when the position is beyond any drawing order or not a number.
+    int32_t CheckedOffset();
     void Release();
+
+    bool reportedPlace_ = false;
 };
 
 }  // namespace Orvelle::Tools

@@ -29,7 +29,7 @@ void SetWorldScale(Transform& pose, Vector3 world) {
 float AnimationMinifiedPlayer::Lifetime() const {
     const AnimationClipMinified* clip = elements.Get();
     if (clip != nullptr && clip->Loops()) return -1.0f;
-    return totalDuration;
+    return lifetime;
 }
 
 void AnimationMinifiedPlayer::Hold() {

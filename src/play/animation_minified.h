@@ -7,7 +7,7 @@
 // the pose (position, then scale, then rotation) to base + curve; then the frame time is added.
 // Sampling comes first, so the first frame shows time 0 and a clip that does not loop ends
 // showing the last sample taken before its time ran out. Lifetime: -1 for looping clips, else
-// the clip's duration times the scale. An aborted player puts the pose recorded at Hold back; one
+// the seconds left of the clip's duration times the scale, as for every player. An aborted player puts the pose recorded at Hold back; one
 // that ran out leaves the last sample. A player whose clip or target is gone releases.
 //
 // World scale is set as the local scale that gives it under the current parent (per axis; an

@@ -130,8 +130,9 @@ void Controller<C, P>::Play() {
             Play(platform::SharedRandom().Range(0, n));
             return;
         case Mode::Loop:
-            // Kept within the list whatever was authored, negative positions included.
-            positionPlay = ((positionPlay + 1) % n + n) % n;
+            // Kept within the list whatever was authored, negative positions included; reduced
+            // before the step, so that no authored position overflows.
+            positionPlay = (positionPlay % n + 1 + n) % n;
             Play(positionPlay);
             return;
         case Mode::All: {

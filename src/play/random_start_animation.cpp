@@ -9,6 +9,10 @@ namespace Orvelle::Tools {
 
 void RandomStartAnimation::PlayCurrentAnimationAtRandomTime() {
     if (auto* machine = GetComponent<platform::AnimationStateMachine>()) {
+        // A machine after this component on the object starts its controller when the object's
+        // creation reaches it, after this enable: start it now, as that would.
+        if (machine->LayerCount() == 0 && machine->controller.Get() != nullptr)
+            machine->SetController(machine->controller.Get());
         const int state = machine->GetCurrentAnimatorStateInfo(0).fullPathHash;
         machine->Play(state, -1, platform::SharedRandom().Range(0.1f, 1.0f));
         return;

@@ -1,6 +1,8 @@
 #pragma once
 // `RandomStartAnimation`: starts its object's looping animation at a random point when enabled
-// (with `PlayOnWake`), so that copies of one object do not move in step.
+// (with `PlayOnWake`), so that copies of one object do not move in step. It works wherever it
+// stands among its object's components: a state machine that has not started its controller yet
+// is started first, and a clip animation that plays automatically starts from the time set.
 
 #include "platform/authoring/reflect.h"
 #include "platform/core/component.h"

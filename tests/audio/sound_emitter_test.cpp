@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include "audio/audio_container.h"
 #include "audio/remote_sound_emmiter.h"
 #include "audio/sound_emitter.h"
@@ -55,9 +59,22 @@ TEST_F(SoundEmitterTest, EachModePlaysItsRecords) {
         std::string played;  // five plays
     };
     const Case cases[] = {
-        {SoundEmitter::Mode::PingPong, 3, 0, "BCBAB"}, {SoundEmitter::Mode::PingPong, 1, 0, "AAAAA"},
-        {SoundEmitter::Mode::Clamp, 3, 0, "ABCCC"},    {SoundEmitter::Mode::Loop, 3, 0, "BCABC"},
-        {SoundEmitter::Mode::Position, 3, 1, "BBBBB"}, {SoundEmitter::Mode::Position, 3, 9, "CCCCC"},
+        {SoundEmitter::Mode::PingPong, 3, 0, "BCBAB"},
+        {SoundEmitter::Mode::PingPong, 1, 0, "AAAAA"},
+        {SoundEmitter::Mode::Clamp, 3, 0, "ABCCC"},
+        {SoundEmitter::Mode::Loop, 3, 0, "BCABC"},
+        {SoundEmitter::Mode::Position, 3, 1, "BBBBB"},
+        {SoundEmitter::Mode::Position, 3, 9, "CCCCC"},
+        // Authored positions at the ends of the int range go on as the modes say, without
+        // overflow: 2^31 is 2 modulo 3 and 0 modulo 4 (the swing of three records).
+        {SoundEmitter::Mode::Loop, 3, INT_MAX, "CABCA"},
+        {SoundEmitter::Mode::Loop, 3, INT_MIN, "CABCA"},
+        {SoundEmitter::Mode::PingPong, 3, INT_MAX, "ABCBA"},
+        {SoundEmitter::Mode::PingPong, 1, INT_MAX, "AAAAA"},
+        {SoundEmitter::Mode::PingPong, 3, INT_MIN, "BCBAB"},
+        {SoundEmitter::Mode::Clamp, 3, INT_MAX, "CCCCC"},
+        {SoundEmitter::Mode::Clamp, 3, INT_MIN, "ABCCC"},
+        {SoundEmitter::Mode::Position, 3, INT_MIN, "AAAAA"},
     };
     const std::vector<PlayAudio> all = emitter_->Resource();
     for (const Case& c : cases) {
@@ -163,6 +180,26 @@ TEST_F(SoundEmitterTest, ARecordPlaysAttachedAtItsOffsetAndNothingWithoutAClip) 
     ASSERT_NE(drawn, nullptr);
     EXPECT_GE(drawn->elements->pitch, 1.5f);
     EXPECT_LE(drawn->elements->pitch, 2.0f);
+}
+
+TEST_F(SoundEmitterTest, APitchOutsideTheSlidersLimitsIsHeldAtTheNearerEndAndSaidOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float asked, played;
+    } cases[] = {{NAN, 1.0f}, {inf, 3.0f}, {-inf, -3.0f}, {1e30f, 3.0f}, {-7.0f, -3.0f}, {2.5f, 2.5f}};
+    platform::log::Capture log;
+    for (const auto& c : cases) {
+        PlayAudio record = Record("p", "A");
+        record.Pitch = c.asked;
+        auto sound = record.Play({}, nullptr);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->elements->pitch, c.played) << c.asked;
+    }
+    Frames(3);  // the sources play on at those pitches
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(
+        log.Contains("a pitch of nan was asked for the clip 'A'; it plays at 1 (pitches go from -3 to 3)"))
+        << log.Lines()[0];
 }
 
 TEST_F(SoundEmitterTest, ARemoteEmitterRefusesTheSameClipTwiceInARow) {

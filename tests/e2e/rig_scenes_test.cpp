@@ -10,6 +10,7 @@
 
 #include "finite_transforms.h"
 #include "game/camera_manned.h"
+#include "game/game_states.h"
 #include "platform/authoring/content_check.h"
 #include "platform/authoring/resources.h"
 #include "platform/authoring/scene_loading.h"
@@ -178,6 +179,17 @@ TEST_F(RigScene, UpstairsTheLadderAndTheHatchSwitchBetweenTwoFramings) {
     Frames(240);
     EXPECT_NEAR(CameraAt().y, 10.0f, 1e-3f) << "the attic";
     EXPECT_EQ(rig->translationValues, (Vector2{0, 0})) << "a new framing starts its pan from zero";
+
+    // A change of game state away and back leaves the attic framed.
+    auto* states = Orvelle::Gloamward::GameStates::Instance();
+    ASSERT_NE(states, nullptr);
+    const std::string game = states->currentState;
+    states->ChangeState("9acfe83f-92a3-4067-8c3a-10bba57e23eb");  // the menu
+    Frames(10);
+    states->ChangeState(game);
+    Frames(240);
+    EXPECT_NEAR(CameraAt().y, 10.0f, 1e-3f) << "still the attic";
+    EXPECT_NEAR(CameraAt().x, 0.0f, 1e-3f);
 
     Tap(OnScreen("Hatch", 0.5f));
     EXPECT_EQ(rig->selectedIndex, 0);

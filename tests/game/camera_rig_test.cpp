@@ -286,27 +286,43 @@ TEST_F(Rig, PauseFreezesTheCameraAndClearingItResumesTheEasing) {
     EXPECT_NEAR(Camera().Position().x, 6.0f, 1e-3f);
 }
 
-TEST_F(Rig, BackInAStateItReadsTheCameraBackSoThatItDoesNotJump) {
+TEST_F(Rig, BackInAStateItKeepsItsFramingAndReadsTheCameraBackSoThatItDoesNotJump) {
     AddFraming({0, 0, 0});
+    AddFraming({4, 2, 0});  // a framing away from the origin, as the attic upstairs
     rig->useRotation = false;
+    rig->selectedIndex = 1;
     Frames(60);
+    ASSERT_NEAR(Camera().Position().x, 4.0f, 1e-3f);
+    ASSERT_NEAR(Camera().Position().y, 2.0f, 1e-3f);
     auto* states = Orvelle::Gloamward::GameStates::Instance();
     ASSERT_NE(states, nullptr);
     const std::string game = states->currentState;
     ASSERT_NE(states->objects.Find(game), nullptr);
     ASSERT_EQ(states->objects.Find(game)->size(), 1u) << "listed for the game's state";
+    const std::string menu = "9acfe83f-92a3-4067-8c3a-10bba57e23eb";
 
-    states->ChangeState("9acfe83f-92a3-4067-8c3a-10bba57e23eb");  // the menu
+    states->ChangeState(menu);
     EXPECT_FALSE(rig->Enabled());
+    states->ChangeState(game);
+    EXPECT_TRUE(rig->Enabled());
+    EXPECT_NEAR(rig->translationValues.x, 0.0f, 1e-4f) << "the pan is an offset from the target";
+    EXPECT_NEAR(rig->translationValues.y, 0.0f, 1e-4f);
+    Frames(60);
+    EXPECT_NEAR(Camera().Position().x, 4.0f, 1e-3f) << "the framing is kept";
+    EXPECT_NEAR(Camera().Position().y, 2.0f, 1e-3f);
+
+    // Moved while away, it stays where it was put.
+    states->ChangeState(menu);
     Camera().SetPosition({1.5f, -0.5f, -5.0f});
     Camera().SetEulerAngles({10, 20, 0});
     states->ChangeState(game);
-    EXPECT_TRUE(rig->Enabled());
     EXPECT_NEAR(rig->rotationValues.x, 20.0f, 1e-3f);
     EXPECT_NEAR(rig->rotationValues.y, 10.0f, 1e-3f);
-    EXPECT_EQ(rig->translationValues, (Vector2{1.5f, -0.5f}));
-    Frames();
+    EXPECT_NEAR(rig->translationValues.x, -2.5f, 1e-4f);
+    EXPECT_NEAR(rig->translationValues.y, -2.5f, 1e-4f);
+    Frames(30);
     EXPECT_NEAR(Camera().Position().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(Camera().Position().y, -0.5f, 1e-4f);
 }
 
 TEST_F(Rig, InputThatIsNotAFiniteNumberIsRefusedWithOneLine) {

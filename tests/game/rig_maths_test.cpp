@@ -82,6 +82,14 @@ TEST(LimiterMaths, TheTurnIsHeldWithinItsAnglesAroundTheReference) {
         {"elastic: a tenth of the way back", elastic, 85, 0, 0, 0, 84, 0},
         {"circular: no limits", circular, 85, 150, 0, 0, 85, 150},
         {"around: only the pitch is held", around, 85, 150, 0, 0, 75, 150},
+        // A reference near +-180: the limits are measured round the circle.
+        {"30 inside the right limit, across +180", hard, 0, 200, 0, 170, 0, -160},
+        {"30 inside the left limit, across -180", hard, 0, -200, 0, -170, 0, 160},
+        {"past the right limit across +180", hard, 0, 300, 0, 170, 0, -100},
+        {"past the left limit across -180", hard, 0, 60, 0, -170, 0, 100},
+        {"past the left limit, short of the wrap", hard, 0, 60, 0, 170, 0, 80},
+        {"past the right limit, short of the wrap", hard, 0, -60, 0, -170, 0, -80},
+        {"elastic, past the right limit across +180", elastic, 0, 300, 0, 170, 0, -64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -152,6 +152,32 @@ TEST_F(Fades, FadesOfNoLengthEndAtTheirFirstStepWithoutNaN) {
     EXPECT_TRUE(Orvelle::Tools::CoroutineHolder::enumerators.empty()) << "both fades are over";
 }
 
+TEST_F(Fades, AFadeWhoseCurveStopsShortOfItsEndEndsOnTimeAndTheNextStartsAtOnce) {
+    VolumeManager& manager = Make();
+    // Straight lines that stop a tenth short: in to 0.9, out to 0.1.
+    manager.fadeInCurve = platform::AnimationCurve{platform::Keyframe(0.0f, 0.0f, 0.9f, 0.9f),
+                                                   platform::Keyframe(1.0f, 0.9f, 0.9f, 0.9f)};
+    manager.fadeOutCurve = platform::AnimationCurve{platform::Keyframe(0.0f, 1.0f, -0.9f, -0.9f),
+                                                    platform::Keyframe(1.0f, 0.1f, -0.9f, -0.9f)};
+    manager.OnFadeIn();
+    Frames(180);
+    EXPECT_TRUE(Orvelle::Tools::CoroutineHolder::enumerators.empty()) << "over after its second";
+    EXPECT_EQ(manager.t, 1.0f);
+    EXPECT_NEAR(Music(), -8.0f, 1e-3f) << "the curve's last level";
+
+    manager.OnFadeOut();
+    Frames(30);  // the last step at 29 frames into the fade
+    EXPECT_NEAR(Music(), -80.0f * 0.9f * 29 / 60, 0.1f) << "half-way down after half its time";
+    Frames(150);
+    EXPECT_TRUE(Orvelle::Tools::CoroutineHolder::enumerators.empty());
+    EXPECT_EQ(manager.t, 0.0f);
+    EXPECT_NEAR(Music(), -72.0f, 1e-3f);
+
+    manager.OnFadeIn();
+    Frames(30);
+    EXPECT_NEAR(Music(), -80.0f + 80.0f * 0.9f * 29 / 60, 0.1f) << "rising from its first step";
+}
+
 TEST_F(Fades, AManagerDestroyedMidFadeLeavesTheMixerAndTheHostAlone) {
     VolumeManager& manager = Make(true);
     manager.OnFadeOut();

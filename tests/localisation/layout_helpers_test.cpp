@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "localisation/vertical_layout_expand.h"
 #include "param_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/render/sprite_renderer.h"
@@ -244,6 +247,57 @@ TEST_F(LayerSortings, SelfDestructAppliesOnceAndRemovesTheComponent) {
     root_->GetTransform().SetPosition({2.0f, 0.25f, 2.0f});
     Engine::Get().RunFrame();
     EXPECT_EQ(own_->sortingOrder, 55);
+}
+
+TEST_F(LayerSortings, OrdersAreHeldAtTheEdgesOfTheirRangeAndAPositionBeyondItIsSaidOnce) {
+    struct Case {
+        float x;
+        LayerSorting::Direction direction;
+        int own, child;    // the orders of the renderers authored at 5 and -3: the offset is held
+                           // at the edge, and the renderers keep their order among themselves
+        const char* said;  // in the one line logged
+    };
+    using D = LayerSorting::Direction;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {
+             Case{1e30f, D::LeftToRight, INT_MAX, INT_MAX - 3, "a position of 1e+30 along"},
+             Case{1e30f, D::RightToLeft, INT_MIN + 5, INT_MIN, "beyond the drawing orders"},
+             Case{-inf, D::LeftToRight, INT_MIN + 5, INT_MIN, "a position of -inf"},
+             Case{inf, D::RightToLeft, INT_MIN + 5, INT_MIN, "a position of inf"},
+             Case{nan, D::LeftToRight, 5, -3, "its position along the direction is not a number"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(static_cast<int>(c.direction)));
+        Engine::Get().Reset();
+        platform::log::Capture log;
+        LayerSorting& sorting = Sorted(c.x, c.direction);
+        root_->SetActive(true);
+        EXPECT_EQ(own_->sortingOrder, c.own);
+        EXPECT_EQ(child_->sortingOrder, c.child);
+        Engine::Get().RunFrames(3);  // the per-frame check says nothing more
+        root_->GetTransform().SetPosition({0.5f, 0.25f, 2.0f});
+        Engine::Get().RunFrame();
+        EXPECT_EQ(sorting.lastPosition, c.direction == D::RightToLeft ? -50 : 50) << "back in range";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("LayerSorting on Crate: ")) << log.Lines()[0];
+        EXPECT_TRUE(log.Contains(c.said)) << log.Lines()[0];
+    }
+
+    // Authored orders at the ends of the range: the sum is held, and nothing is said of a place
+    // that has an order.
+    Engine::Get().Reset();
+    platform::log::Capture log;
+    Sorted(0.5f, D::LeftToRight);
+    own_->sortingOrder = INT_MAX;
+    child_->sortingOrder = INT_MIN;
+    root_->SetActive(true);
+    EXPECT_EQ(own_->sortingOrder, INT_MAX);
+    EXPECT_EQ(child_->sortingOrder, INT_MIN + 50);
+    root_->GetTransform().SetPosition({-0.5f, 0.25f, 2.0f});
+    Engine::Get().RunFrame();
+    EXPECT_EQ(own_->sortingOrder, INT_MAX - 50);
+    EXPECT_EQ(child_->sortingOrder, INT_MIN);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(LayerMaskEnums, BitMaskUsesTheLowFiveBitsOfTheLayer) {

@@ -320,4 +320,42 @@ TEST_F(RecordTest, RandomStartPicksAPointOfTheCurrentStateOrClip) {
     EXPECT_NE(animation.Time(), 0.0f);
 }
 
+TEST_F(RecordTest, RandomStartHoldsWhereverItStandsAmongItsObjectsComponents) {
+    platform::AnimationClip clip;
+    clip.length = 4.0f;
+    clip.loop = true;
+    clip.Prepare();
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "before the animation" : "after the animation");
+        // As authored: the machine starts its controller when the object is created.
+        SceneObject& ghost = SceneObject::Create("ghost");
+        ghost.SetActive(false);
+        if (before) ghost.AddComponent<Orvelle::Tools::RandomStartAnimation>();
+        auto& ghostMachine = ghost.AddComponent<AnimationStateMachine>();
+        ghostMachine.controller = controller.get();
+        if (!before) ghost.AddComponent<Orvelle::Tools::RandomStartAnimation>();
+
+        SceneObject& candle = SceneObject::Create("candle");
+        candle.SetActive(false);
+        if (before) candle.AddComponent<Orvelle::Tools::RandomStartAnimation>();
+        auto& animation = candle.AddComponent<platform::ClipAnimation>();  // plays automatically
+        animation.clip = &clip;
+        if (!before) candle.AddComponent<Orvelle::Tools::RandomStartAnimation>();
+
+        ghost.SetActive(true);
+        candle.SetActive(true);
+        const float start = ghostMachine.GetCurrentAnimatorStateInfo(0).normalizedTime;
+        EXPECT_GE(start, 0.1f);
+        EXPECT_LE(start, 1.0f);
+        const float time = animation.Time();
+        EXPECT_GT(time, 0.0f);
+        EXPECT_LE(time, 4.0f);
+        Frames(1);
+        EXPECT_NEAR(ghostMachine.GetCurrentAnimatorStateInfo(0).normalizedTime, start + 0.125f, 1e-4f)
+            << "the state plays on from there";
+        EXPECT_NEAR(animation.Time(), time + 0.25f, 1e-4f) << "the automatic play starts from there";
+        EXPECT_TRUE(animation.IsPlaying());
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "platform/core/log.h"
@@ -42,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ModeCase{"LoopStartsAfterTheAuthoredPosition", Mode::Loop, 0, 4, {"b", "c", "a", "b"}, 1},
         ModeCase{"LoopFromANegativePositionStaysInTheList", Mode::Loop, -5, 2, {"c", "a"}, 0},
+        // 2^31 is 2 modulo 3; -2^31 + 1 is 2 as well.
+        ModeCase{"LoopFromTheLargestPositionGoesOnWithoutOverflow", Mode::Loop, INT_MAX, 2, {"c", "a"}, 0},
+        ModeCase{"LoopFromTheSmallestPositionStaysInTheList", Mode::Loop, INT_MIN, 2, {"c", "a"}, 0},
+        ModeCase{"PositionAtTheLargestPlaysTheLast", Mode::Position, INT_MAX, 1, {"c"}, INT_MAX},
         ModeCase{"PositionPastTheEndPlaysTheLast", Mode::Position, 7, 2, {"c", "c"}, 7},
         ModeCase{"PositionBelowZeroPlaysTheFirst", Mode::Position, -1, 1, {"a"}, -1},
         ModeCase{

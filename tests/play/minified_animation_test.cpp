@@ -138,7 +138,7 @@ TEST_F(MinifiedTest, PingPongTurnsWhenAFrameOverrunsThePass) {
     }
 }
 
-TEST_F(MinifiedTest, TheTimeScaleStretchesTheLifetime) {
+TEST_F(MinifiedTest, TheTimeScaleStretchesTheLifetimeWhichCountsDownTheTimeLeft) {
     clip->duration = 1.5f;
     AnimationMinifiedController& controller = box.AddComponent<AnimationMinifiedController>();
     AnimationMinifiedContainer& container = controller.Resources().emplace_back("rise-id");
@@ -147,8 +147,10 @@ TEST_F(MinifiedTest, TheTimeScaleStretchesTheLifetime) {
     container.timeScale = 2.0f;
     controller.Play(0);
     EXPECT_EQ(controller.GetLifetime("rise-id"), 3.0f);
-    Frames(11);  // 2.75 s
-    EXPECT_EQ(controller.GetLifetime("rise-id"), 3.0f);
+    Frames(1);
+    EXPECT_EQ(controller.GetLifetime("rise-id"), 2.75f);
+    Frames(10);  // 2.75 s
+    EXPECT_EQ(controller.GetLifetime("rise-id"), 0.25f) << "the seconds left, as for every player";
     Frames(1);
     EXPECT_EQ(controller.GetLifetime("rise-id"), 0.0f) << "released after 3 s";
     EXPECT_NEAR(LocalPosition().y, 2.75f / 3.0f, 1e-4f);

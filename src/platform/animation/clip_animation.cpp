@@ -50,7 +50,12 @@ void ClipAnimation::Advance(float deltaTime) {
         // At the first step rather than on enable, so that a clip set after AddComponent counts.
         autoPlayed_ = true;
         if (current_.Get() == nullptr) current_ = clip;
-        if (playAutomatically && !playing_ && clip.Get() != nullptr) Start(clip.Get());
+        // From a time set before this first step (SetTime), or from the start.
+        if (playAutomatically && !playing_ && clip.Get() != nullptr) {
+            const float from = time_;
+            Start(clip.Get());
+            time_ = from;
+        }
     }
     if (!playing_) return;
     if (current_.Get() == nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // `ClipAnimation`: plays one clip at a time on its object, without a state machine. `clip` is
-// the default clip, played from the start when the component is first enabled if
-// `playAutomatically`; `clips` are the others that Play(name) finds by their names.
+// the default clip, played when the component is first enabled if `playAutomatically` (from the
+// start, or from a time set before its first animation step); `clips` are the others that
+// Play(name) finds by their names.
 // A clip that does not loop stops playing at its end, holding its last pose.
 
 #include <string_view>
