@@ -1,0 +1,238 @@
+#include "platform/render/svg_screen.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/render/image_decode.h"
+
+namespace platform {
+namespace {
+
+// The rasteriser's own idea of white space, and its resolution for absolute units.
+constexpr std::string_view kSpace = " \t\n\v\f\r";
+constexpr double kPixelsPerInch = 96.0;
+// Attributes the rasteriser keeps of one tag; the rest it drops unread.
+constexpr size_t kMostAttributes = 120;
+
+struct Attribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+struct Tag {
+    std::string_view name;  // empty for a declaration, comment or processing instruction
+    bool closes = false;    // an end tag
+    bool empty = false;     // ends with "/": opens and closes at once
+    std::vector<Attribute> attributes;
+};
+
+// One tag's text (between '<' and '>') split as the rasteriser splits it.
+Tag ReadTag(std::string_view text) {
+    Tag tag;
+    size_t at = text.find_first_not_of(kSpace);
+    if (at == std::string_view::npos) return tag;
+    if (text[at] == '/') {
+        tag.closes = true;
+        ++at;
+    }
+    if (at >= text.size() || text[at] == '?' || text[at] == '!') return tag;
+    const size_t nameEnd = std::min(text.find_first_of(kSpace, at), text.size());
+    tag.name = text.substr(at, nameEnd - at);
+    if (tag.name.ends_with('/')) {  // "<g/>": the rasteriser reads the name "g/", which opens nothing
+        tag.name.remove_suffix(1);
+        tag.empty = true;
+    }
+    at = nameEnd;
+    while (!tag.closes && at < text.size()) {
+        at = text.find_first_not_of(kSpace, at);
+        if (at == std::string_view::npos) break;
+        if (text[at] == '/') {
+            tag.empty = true;
+            break;
+        }
+        const size_t nameStart = at;
+        at = std::min(text.find_first_of(" \t\n\v\f\r=", at), text.size());
+        const std::string_view name = text.substr(nameStart, at - nameStart);
+        at = text.find_first_of("\"'", at);
+        if (at == std::string_view::npos) break;
+        const size_t close = std::min(text.find(text[at], at + 1), text.size());
+        tag.attributes.push_back({name, text.substr(at + 1, close - at - 1)});
+        at = close + 1;
+    }
+    return tag;
+}
+
+std::optional<std::string_view> Find(const Tag& tag, std::string_view name) {
+    std::optional<std::string_view> found;
+    for (const Attribute& attribute : tag.attributes)
+        if (attribute.name == name) found = attribute.value;  // the last one counts, as it is read last
+    return found;
+}
+
+// A number as the rasteriser reads one at the very start of `text` (white space before it reads
+// as 0): sign, digits, fraction, exponent; `text` is left after it.
+std::optional<double> LeadingNumber(std::string_view& text) {
+    const bool plus = text.starts_with('+');
+    if (plus) text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || !std::isfinite(value) || (plus && value < 0)) return std::nullopt;
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return value;
+}
+
+// A length of the root's width or height in pixels; 0 for a percentage (of a viewport it has not
+// got: the viewBox then gives the size), nullopt for what cannot be read.
+std::optional<double> Length(std::string_view text) {
+    std::optional<double> value = LeadingNumber(text);
+    if (!value) return std::nullopt;
+    const size_t end = text.find_last_not_of(kSpace);
+    const std::string_view unit =
+        end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    if (unit.empty() || unit == "px") return *value;
+    if (unit == "%") return 0.0;
+    if (unit == "in") return *value * kPixelsPerInch;
+    if (unit == "cm") return *value * kPixelsPerInch / 2.54;
+    if (unit == "mm") return *value * kPixelsPerInch / 25.4;
+    if (unit == "pt") return *value * kPixelsPerInch / 72.0;
+    if (unit == "pc") return *value * kPixelsPerInch / 6.0;
+    return std::nullopt;
+}
+
+// The viewBox's four numbers, from its first character on, separated by white space or commas.
+std::optional<std::array<double, 4>> ViewBox(std::string_view text) {
+    constexpr std::string_view kSeparators = " \t\n\v\f\r,";
+    std::array<double, 4> box{};
+    for (size_t i = 0; i < box.size(); ++i) {
+        if (i > 0) {
+            const size_t next = text.find_first_not_of(kSeparators);
+            if (next == 0 || next == std::string_view::npos) return std::nullopt;
+            text.remove_prefix(next);
+        }
+        const std::optional<double> value = LeadingNumber(text);
+        if (!value) return std::nullopt;
+        box[i] = *value;
+    }
+    if (text.find_first_not_of(kSeparators) != std::string_view::npos) return std::nullopt;
+    return box;
+}
+
+bool RootSize(const Tag& root, int& width, int& height, std::string& error) {
+    double w = 0;
+    double h = 0;
+    for (auto [name, value] : {std::pair{"width", &w}, std::pair{"height", &h}}) {
+        const std::optional<std::string_view> text = Find(root, name);
+        if (!text) continue;
+        const std::optional<double> length = Length(*text);
+        if (!length || *length < 0) {
+            error = std::string("an SVG whose ") + name + " \"" + std::string(*text) +
+                    "\" is not a length in pixels, inches, centimetres, millimetres, points or picas";
+            return false;
+        }
+        *value = *length;
+    }
+    // A viewBox the rasteriser cannot read makes it stop reading the tag, whatever follows.
+    std::optional<std::array<double, 4>> box;
+    for (const Attribute& attribute : root.attributes) {
+        if (attribute.name != "viewBox") continue;
+        box = ViewBox(attribute.value);
+        if (!box) {
+            error = "an SVG whose viewBox \"" + std::string(attribute.value) + "\" is not four numbers";
+            return false;
+        }
+    }
+    if (box && w == 0) w = (*box)[2];
+    if (box && h == 0) h = (*box)[3];
+    if (!(w > 0 && h > 0)) {
+        error = "an SVG that declares no size (a width and height, or a viewBox)";
+        return false;
+    }
+    if (!PictureSizeAllowed(static_cast<int64_t>(std::min(std::ceil(w), 1e9)),
+                            static_cast<int64_t>(std::min(std::ceil(h), 1e9)), error))
+        return false;
+    width = static_cast<int>(std::ceil(w));
+    height = static_cast<int>(std::ceil(h));
+    return true;
+}
+
+// Dashed strokes: the rasteriser makes a shape of every dash, as many as the stroke's length
+// holds, so a tiny pattern along a long path takes memory without bound. The shipped art draws
+// none; a document asking for them is refused rather than drawn otherwise than it says.
+bool AsksForDashes(const Tag& tag) {
+    for (const Attribute& attribute : tag.attributes) {
+        if (attribute.name == "stroke-dasharray") {
+            if (attribute.value.find_first_not_of(kSpace) != std::string_view::npos &&
+                attribute.value.find("none") == std::string_view::npos)
+                return true;
+        } else if (attribute.name == "style" &&
+                   attribute.value.find("stroke-dasharray") != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScreenSvg(std::string_view text, int& width, int& height, std::string& error) {
+    if (text.size() > kLargestSvgBytes) {
+        error = "an SVG of " + std::to_string(text.size()) + " bytes, above the " +
+                std::to_string(kLargestSvgBytes) + " read";
+        return false;
+    }
+    bool rootSeen = false;
+    int depth = 0;
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        const size_t close = text.find('>', at + 1);
+        if (close == std::string_view::npos) {
+            error = "an SVG that ends inside a tag";
+            return false;
+        }
+        const Tag tag = ReadTag(text.substr(at + 1, close - at - 1));
+        at = close + 1;
+        if (tag.name.empty()) continue;
+        if (tag.closes) {
+            if (--depth < 0) {
+                error = "an SVG that closes <" + std::string(tag.name) + "> which is not open";
+                return false;
+            }
+            continue;
+        }
+        if (tag.attributes.size() > kMostAttributes) {
+            error = "an SVG element <" + std::string(tag.name) + "> with more than " +
+                    std::to_string(kMostAttributes) + " attributes";
+            return false;
+        }
+        if (!rootSeen) {
+            if (tag.name != "svg") {
+                error =
+                    "not an SVG document (its first element is <" + std::string(tag.name) + ">, not <svg>)";
+                return false;
+            }
+            if (!RootSize(tag, width, height, error)) return false;
+            rootSeen = true;
+        } else if (tag.name == "svg") {
+            error = "an SVG with an <svg> element inside it";
+            return false;
+        }
+        if (AsksForDashes(tag)) {
+            error = "an SVG with dashed strokes (stroke-dasharray), which are not drawn";
+            return false;
+        }
+        if (!tag.empty && ++depth > kDeepestSvgNesting) {
+            error = "an SVG nested more than " + std::to_string(kDeepestSvgNesting) + " elements deep";
+            return false;
+        }
+    }
+    if (!rootSeen) {
+        error = "not an SVG document (it has no <svg> element)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
