@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,10 @@ constexpr std::string_view kSpace = " \t\n\v\f\r";
 constexpr double kPixelsPerInch = 96.0;
 // Attributes the rasteriser keeps of one tag; the rest it drops unread.
 constexpr size_t kMostAttributes = 120;
+// The widest stroke drawn, in pixels once transformed: twice the widest picture. The rasteriser
+// gives each round join or cap a number of points that grows with the root of the width: a few
+// hundred here, against thousands for the millions of pixels a document may ask for.
+constexpr double kWidestStroke = 2.0 * kLargestPictureSide;
 
 struct Attribute {
     std::string_view name;
@@ -120,7 +125,8 @@ std::optional<std::array<double, 4>> ViewBox(std::string_view text) {
     return box;
 }
 
-bool RootSize(const Tag& root, int& width, int& height, std::string& error) {
+// The root's size, and the largest scale its viewBox gives the content.
+bool RootSize(const Tag& root, int& width, int& height, double& contentScale, std::string& error) {
     double w = 0;
     double h = 0;
     for (auto [name, value] : {std::pair{"width", &w}, std::pair{"height", &h}}) {
@@ -155,7 +161,64 @@ bool RootSize(const Tag& root, int& width, int& height, std::string& error) {
         return false;
     width = static_cast<int>(std::ceil(w));
     height = static_cast<int>(std::ceil(h));
+    contentScale = box && (*box)[2] > 0 && (*box)[3] > 0 ? std::max(w / (*box)[2], h / (*box)[3]) : 1.0;
     return true;
+}
+
+// The most a transform list can stretch a length: the product of each transform's largest
+// stretch (the root of its matrix's squared entries bounds it). The numbers are found as the
+// rasteriser finds them: whatever starts like one, between the parentheses.
+double TransformStretch(std::string_view text) {
+    double stretch = 1;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t\n\v\f\r,", at)) != std::string_view::npos) {
+        const size_t open = text.find('(', at);
+        const size_t close = open == std::string_view::npos ? open : text.find(')', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = text.substr(at, open - at);
+        std::string_view inside = text.substr(open + 1, close - open - 1);
+        std::vector<double> args;
+        while (!inside.empty() && args.size() < 6) {
+            if (std::string_view("+-.0123456789").find(inside.front()) == std::string_view::npos) {
+                inside.remove_prefix(1);
+            } else if (const std::optional<double> number = LeadingNumber(inside)) {
+                args.push_back(*number);
+            } else {
+                inside.remove_prefix(1);
+            }
+        }
+        const size_t count = args.size();
+        args.resize(6, 0.0);
+        if (name.starts_with("matrix")) {
+            stretch *=
+                std::sqrt(args[0] * args[0] + args[1] * args[1] + args[2] * args[2] + args[3] * args[3]);
+        } else if (name.starts_with("scale")) {
+            stretch *= std::max(std::abs(args[0]), std::abs(count >= 2 ? args[1] : args[0]));
+        } else if (name.starts_with("skew")) {
+            stretch *= 1 + std::abs(std::tan(args[0] * std::numbers::pi / 180));
+        }
+        at = close + 1;
+    }
+    return stretch;
+}
+
+// A stroke width given as an attribute or in a style; nullopt where the tag gives none.
+std::optional<std::string_view> StrokeWidthOf(const Tag& tag) {
+    std::optional<std::string_view> found = Find(tag, "stroke-width");
+    if (const std::optional<std::string_view> style = Find(tag, "style")) {
+        const size_t at = style->find("stroke-width");
+        if (at != std::string_view::npos) {
+            std::string_view rest = style->substr(at + 12);
+            const size_t colon = rest.find(':');
+            if (colon != std::string_view::npos) {
+                rest = rest.substr(colon + 1);
+                rest = rest.substr(0, rest.find(';'));
+                const size_t start = rest.find_first_not_of(kSpace);
+                found = start == std::string_view::npos ? rest : rest.substr(start);
+            }
+        }
+    }
+    return found;
 }
 
 // Dashed strokes: the rasteriser makes a shape of every dash, as many as the stroke's length
@@ -185,6 +248,13 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
     }
     bool rootSeen = false;
     int depth = 0;
+    // What each open element passes on to those inside it: the stretch of its transforms (from the
+    // root's viewBox on) and its stroke width.
+    struct Inherited {
+        double stretch = 1;
+        double strokeWidth = 1;
+    };
+    std::vector<Inherited> open(1);
     size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
         const size_t close = text.find('>', at + 1);
@@ -200,6 +270,7 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
                 error = "an SVG that closes <" + std::string(tag.name) + "> which is not open";
                 return false;
             }
+            open.pop_back();
             continue;
         }
         if (tag.attributes.size() > kMostAttributes) {
@@ -213,7 +284,7 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
                     "not an SVG document (its first element is <" + std::string(tag.name) + ">, not <svg>)";
                 return false;
             }
-            if (!RootSize(tag, width, height, error)) return false;
+            if (!RootSize(tag, width, height, open.back().stretch, error)) return false;
             rootSeen = true;
         } else if (tag.name == "svg") {
             error = "an SVG with an <svg> element inside it";
@@ -223,9 +294,30 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
             error = "an SVG with dashed strokes (stroke-dasharray), which are not drawn";
             return false;
         }
-        if (!tag.empty && ++depth > kDeepestSvgNesting) {
-            error = "an SVG nested more than " + std::to_string(kDeepestSvgNesting) + " elements deep";
+        // A wide stroke costs the rasteriser points at every join and cap, more the wider it is.
+        Inherited here = open.back();
+        if (const std::optional<std::string_view> transform = Find(tag, "transform"))
+            here.stretch *= TransformStretch(*transform);
+        if (const std::optional<std::string_view> strokeWidth = StrokeWidthOf(tag)) {
+            const std::optional<double> length = Length(*strokeWidth);
+            if (!length) {
+                error = "an SVG whose stroke-width \"" + std::string(*strokeWidth) +
+                        "\" is not a length it can draw";
+                return false;
+            }
+            here.strokeWidth = std::abs(*length);
+        }
+        if (!(here.strokeWidth * here.stretch <= kWidestStroke)) {
+            error = "an SVG with a stroke wider than the " + std::to_string(static_cast<int>(kWidestStroke)) +
+                    " pixels drawn";
             return false;
+        }
+        if (!tag.empty) {
+            if (++depth > kDeepestSvgNesting) {
+                error = "an SVG nested more than " + std::to_string(kDeepestSvgNesting) + " elements deep";
+                return false;
+            }
+            open.push_back(here);
         }
     }
     if (!rootSeen) {

@@ -169,6 +169,11 @@ TEST_F(HostilePicture, AnSvgTheRasteriserCouldNotSurviveIsRefusedBeforeItSeesIt)
                   "<svg width=\"100\" height=\"100\"><path d=\"M0 0 L100000 100000\" "
                   "style=\"stroke:#000;stroke-dasharray:0.00001\"/></svg>",
                   "dashed strokes"},
+             Case{"Stroke.svg",
+                  "<svg width=\"100\" height=\"100\"><g transform=\"translate(5 5) scale(1000)\"><path "
+                  "d=\"M0 0 L1 1 L0 1\" stroke=\"#000\" stroke-width=\"90\" "
+                  "stroke-linejoin=\"round\"/></g></svg>",
+                  "a stroke wider than the 16384 pixels drawn"},
              Case{"Inner.svg", "<svg width=\"10\" height=\"10\"><svg width=\"8000\" height=\"8000\"/></svg>",
                   "an <svg> element inside it"},
              Case{"Deep.svg", deep, "nested more than 32 elements deep"},
