@@ -4,19 +4,11 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string_view>
 
 namespace platform {
 namespace {
-
-std::string LowerExtension(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 bool CheckWav(std::ifstream& in, std::string& error) {
     char head[12] = {};
@@ -114,7 +106,8 @@ class VorbisHeaders {
 
 bool CheckSoundFile(const std::filesystem::path& file, SoundFileHeader& header, std::string& error) {
     header = {};
-    const std::string extension = LowerExtension(file);
+    // As the resource loader matches names: exactly.
+    const std::string extension = file.extension().string();
     if (extension == ".wav") {
         header.format = SoundFormat::Wav;
     } else if (extension == ".ogg" || extension == ".oga") {

@@ -19,13 +19,6 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // The signature, then the first chunk, which must be the header: length 13, "IHDR", width, height.
 constexpr size_t kPngHeadBytes = 8 + 8 + 8;
 
-std::string LowerExtension(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 uint32_t BigEndian(std::string_view bytes) {
     uint32_t value = 0;
     for (char byte : bytes)
@@ -120,7 +113,8 @@ bool PictureFile::Open(const std::filesystem::path& file, std::string& error) {
         error = "no such file";
         return false;
     }
-    const std::string extension = LowerExtension(file);
+    // As the resource loader matches names: exactly.
+    const std::string extension = file.extension().string();
     if (extension == ".png") {
         format_ = Format::Png;
     } else if (extension == ".svg") {

@@ -3,9 +3,9 @@
 // many pictures within the bound of one (image_decode.h) still cannot take the game's memory.
 // A sprite reserves its picture's bytes before decoding it and returns them when it is destroyed.
 //
-// The bound: the shipped art decodes to about 60 MB in all (every picture of every level held at
-// once, as the content check holds them); 512 MB leaves room for eight times that and for
-// downloaded promotions, and stays well within the smallest machine we run on.
+// The bound: the shipped art decodes to about 70 MB in all (every picture of every level held at
+// once, as the content check holds them); 512 MB leaves room for seven times that, downloaded
+// promotions included, and stays well within the smallest machine we run on.
 
 #include <cstddef>
 #include <string>

@@ -46,10 +46,8 @@ Tag ReadTag(std::string_view text) {
     if (at >= text.size() || text[at] == '?' || text[at] == '!') return tag;
     const size_t nameEnd = std::min(text.find_first_of(kSpace, at), text.size());
     tag.name = text.substr(at, nameEnd - at);
-    if (tag.name.ends_with('/')) {  // "<g/>": the rasteriser reads the name "g/", which opens nothing
-        tag.name.remove_suffix(1);
-        tag.empty = true;
-    }
+    // "<g/>": the rasteriser reads the name "g/", an element it does not know, which opens nothing.
+    if (tag.name.ends_with('/')) tag.empty = true;
     at = nameEnd;
     while (!tag.closes && at < text.size()) {
         at = text.find_first_not_of(kSpace, at);
@@ -202,21 +200,26 @@ double TransformStretch(std::string_view text) {
     return stretch;
 }
 
-// A stroke width given as an attribute or in a style; nullopt where the tag gives none.
-std::optional<std::string_view> StrokeWidthOf(const Tag& tag) {
-    std::optional<std::string_view> found = Find(tag, "stroke-width");
-    if (const std::optional<std::string_view> style = Find(tag, "style")) {
-        const size_t at = style->find("stroke-width");
-        if (at != std::string_view::npos) {
-            std::string_view rest = style->substr(at + 12);
-            const size_t colon = rest.find(':');
-            if (colon != std::string_view::npos) {
-                rest = rest.substr(colon + 1);
-                rest = rest.substr(0, rest.find(';'));
-                const size_t start = rest.find_first_not_of(kSpace);
-                found = start == std::string_view::npos ? rest : rest.substr(start);
-            }
-        }
+// The value `key` has in the tag's style attribute ("key: value; ..."), which the rasteriser reads
+// as one more attribute; nullopt where it has none.
+std::optional<std::string_view> StyleValue(const Tag& tag, std::string_view key) {
+    const std::optional<std::string_view> style = Find(tag, "style");
+    if (!style) return std::nullopt;
+    std::optional<std::string_view> found;
+    size_t at = 0;
+    while (at < style->size()) {
+        const size_t end = std::min(style->find(';', at), style->size());
+        const std::string_view declaration = style->substr(at, end - at);
+        at = end + 1;
+        const size_t colon = declaration.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view name = declaration.substr(0, colon);
+        std::string_view value = declaration.substr(colon + 1);
+        name = name.substr(std::min(name.find_first_not_of(kSpace), name.size()));
+        name = name.substr(0, name.find_last_not_of(kSpace) + 1);
+        value = value.substr(std::min(value.find_first_not_of(kSpace), value.size()));
+        value = value.substr(0, value.find_last_not_of(kSpace) + 1);
+        if (name == key) found = value;
     }
     return found;
 }
@@ -225,16 +228,9 @@ std::optional<std::string_view> StrokeWidthOf(const Tag& tag) {
 // holds, so a tiny pattern along a long path takes memory without bound. The shipped art draws
 // none; a document asking for them is refused rather than drawn otherwise than it says.
 bool AsksForDashes(const Tag& tag) {
-    for (const Attribute& attribute : tag.attributes) {
-        if (attribute.name == "stroke-dasharray") {
-            if (attribute.value.find_first_not_of(kSpace) != std::string_view::npos &&
-                attribute.value.find("none") == std::string_view::npos)
-                return true;
-        } else if (attribute.name == "style" &&
-                   attribute.value.find("stroke-dasharray") != std::string_view::npos) {
+    for (const auto& dashes : {Find(tag, "stroke-dasharray"), StyleValue(tag, "stroke-dasharray")})
+        if (dashes && dashes->find_first_not_of(kSpace) != std::string_view::npos && *dashes != "none")
             return true;
-        }
-    }
     return false;
 }
 
@@ -295,17 +291,21 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
             return false;
         }
         // A wide stroke costs the rasteriser points at every join and cap, more the wider it is.
+        // Given both as an attribute and in the style, either may be the one drawn: both count.
         Inherited here = open.back();
-        if (const std::optional<std::string_view> transform = Find(tag, "transform"))
-            here.stretch *= TransformStretch(*transform);
-        if (const std::optional<std::string_view> strokeWidth = StrokeWidthOf(tag)) {
+        for (const auto& transform : {Find(tag, "transform"), StyleValue(tag, "transform")})
+            if (transform) here.stretch *= TransformStretch(*transform);
+        bool widthGiven = false;
+        for (const auto& strokeWidth : {Find(tag, "stroke-width"), StyleValue(tag, "stroke-width")}) {
+            if (!strokeWidth) continue;
             const std::optional<double> length = Length(*strokeWidth);
             if (!length) {
                 error = "an SVG whose stroke-width \"" + std::string(*strokeWidth) +
                         "\" is not a length it can draw";
                 return false;
             }
-            here.strokeWidth = std::abs(*length);
+            here.strokeWidth = widthGiven ? std::max(here.strokeWidth, std::abs(*length)) : std::abs(*length);
+            widthGiven = true;
         }
         if (!(here.strokeWidth * here.stretch <= kWidestStroke)) {
             error = "an SVG with a stroke wider than the " + std::to_string(static_cast<int>(kWidestStroke)) +

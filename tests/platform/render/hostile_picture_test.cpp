@@ -129,10 +129,7 @@ TEST_F(HostilePicture, APictureIsReadOnlyAsTheFormatItsNameSays) {
         SCOPED_TRACE(c.name);
         ExpectRefused(Write(c.name, c.bytes), c.why);
     }
-    for (const char* name : {"Same.PNG", "Same.png"}) {
-        const auto sprite = Sprite::FromFile(Write(name, png), name);
-        EXPECT_FALSE(sprite->Broken()) << name;
-    }
+    EXPECT_FALSE(Sprite::FromFile(Write("Same.png", png), "Same.png")->Broken());
 }
 
 // Found by fuzzing the rasteriser: a document it measures by its shapes, one whose size it never
@@ -174,6 +171,10 @@ TEST_F(HostilePicture, AnSvgTheRasteriserCouldNotSurviveIsRefusedBeforeItSeesIt)
                   "d=\"M0 0 L1 1 L0 1\" stroke=\"#000\" stroke-width=\"90\" "
                   "stroke-linejoin=\"round\"/></g></svg>",
                   "a stroke wider than the 16384 pixels drawn"},
+             Case{"StyledStroke.svg",
+                  "<svg width=\"100\" height=\"100\"><g style=\"fill:none; transform: scale(1000)\"><path "
+                  "d=\"M0 0 L1 1 L0 1\" style=\"stroke:#000;stroke-width:90\"/></g></svg>",
+                  "a stroke wider than the 16384 pixels drawn"},
              Case{"Inner.svg", "<svg width=\"10\" height=\"10\"><svg width=\"8000\" height=\"8000\"/></svg>",
                   "an <svg> element inside it"},
              Case{"Deep.svg", deep, "nested more than 32 elements deep"},
@@ -181,6 +182,7 @@ TEST_F(HostilePicture, AnSvgTheRasteriserCouldNotSurviveIsRefusedBeforeItSeesIt)
              Case{"Wide.svg", "<svg width=\"100000\" height=\"10\"/>", "wider or taller"},
              Case{"Em.svg", "<svg width=\"10em\" height=\"10\"/>", "width \"10em\" is not a length"},
              Case{"Spaced.svg", "<svg width=\"281\" height=\" 9\"/>", "height \" 9\" is not a length"},
+             Case{"Slash.svg", "<svg/ width=\"281\" height=\"259\">", "its first element is <svg/>"},
              Case{"Page.svg", "<html><svg width=\"10\" height=\"10\"/></html>",
                   "its first element is <html>"},
          }) {
