@@ -76,14 +76,16 @@ std::optional<std::string_view> Find(const Tag& tag, std::string_view name) {
 }
 
 // A number as the rasteriser reads one at the very start of `text` (white space before it reads
-// as 0): sign, digits, fraction, exponent; `text` is left after it.
+// as 0): sign, digits, fraction, exponent; `text` is left after it (as it was when there is none).
 std::optional<double> LeadingNumber(std::string_view& text) {
-    const bool plus = text.starts_with('+');
-    if (plus) text.remove_prefix(1);
+    std::string_view rest = text;
+    const bool plus = rest.starts_with('+');
+    if (plus) rest.remove_prefix(1);
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (ec != std::errc{} || !std::isfinite(value) || (plus && value < 0)) return std::nullopt;
-    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+    text = rest;
     return value;
 }
 

@@ -175,6 +175,10 @@ TEST_F(HostilePicture, AnSvgTheRasteriserCouldNotSurviveIsRefusedBeforeItSeesIt)
                   "<svg width=\"100\" height=\"100\"><g style=\"fill:none; transform: scale(1000)\"><path "
                   "d=\"M0 0 L1 1 L0 1\" style=\"stroke:#000;stroke-width:90\"/></g></svg>",
                   "a stroke wider than the 16384 pixels drawn"},
+             Case{"Plus.svg",  // a sign without a number, last in a transform: read past its end once
+                  "<svg width=\"10\" height=\"10\"><rect transform=\"rotate(-17 662 438+)\" "
+                  "stroke-width=\"9e9\"/></svg>",
+                  "a stroke wider than"},
              Case{"Inner.svg", "<svg width=\"10\" height=\"10\"><svg width=\"8000\" height=\"8000\"/></svg>",
                   "an <svg> element inside it"},
              Case{"Deep.svg", deep, "nested more than 32 elements deep"},
