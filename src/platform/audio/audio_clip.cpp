@@ -47,6 +47,7 @@ std::unique_ptr<Object> LoadResource(const std::filesystem::path& file, std::str
 const bool registeredLoaders = [] {
     Resources::AddLoader(".wav", &LoadResource);
     Resources::AddLoader(".ogg", &LoadResource);
+    Resources::AddLoader(".oga", &LoadResource);
     return true;
 }();
 

@@ -1,5 +1,5 @@
 #pragma once
-// `AudioClip`: a sound loaded from content/resources (".wav" and ".ogg" files, by resource path
+// `AudioClip`: a sound loaded from content/resources (".wav", ".ogg" and ".oga" files, by resource path
 // without extension, through Resources), or made in memory from samples.
 //
 // Short clips are decoded whole into 16-bit samples when loaded. Clips longer than

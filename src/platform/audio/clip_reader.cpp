@@ -2,16 +2,30 @@
 
 #include <sndfile.h>
 
+#include "platform/audio/sound_file.h"
+
 namespace platform {
 
 ClipReader::~ClipReader() { Close(); }
 
 bool ClipReader::Open(const std::filesystem::path& file, std::string& error) {
     Close();
+    SoundFileHeader header;
+    if (!CheckSoundFile(file, header, error)) return false;
     SF_INFO info{};
     SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
     if (handle == nullptr) {
         error = std::string("not a readable sound file (") + sf_strerror(nullptr) + ")";
+        return false;
+    }
+    // The decoder finds the format by the content alone: it must be the one checked.
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    const bool matches = header.format == SoundFormat::Wav
+                             ? type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX
+                             : type == SF_FORMAT_OGG && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+    if (!matches) {
+        sf_close(handle);
+        error = "not a readable sound file (its content is not the format its name says)";
         return false;
     }
     file_ = handle;

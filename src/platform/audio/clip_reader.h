@@ -1,5 +1,5 @@
 #pragma once
-// `ClipReader`: one open sound file (WAV, OGG and the other formats libsndfile reads), read as
+// `ClipReader`: one open sound file (WAV or Ogg Vorbis, as its name says: sound_file.h), read as
 // interleaved 16-bit samples. Clips decode through it once; a streamed clip keeps one per playing
 // voice. Opening allocates; reading and seeking into a caller's buffer do not.
 

@@ -528,37 +528,4 @@ bool RenderTarget::SavePng(const std::filesystem::path& file, std::string& error
     return saved;
 }
 
-bool DecodeImageFile(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,
-                     std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
-        return false;
-    }
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded == nullptr) {
-        error = std::string("not a readable image: ") + IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
-        error = std::string("cannot convert its pixels: ") + SDL_GetError();
-        return false;
-    }
-    width = rgba->w;
-    height = rgba->h;
-    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y * width * 4)],
-                    source + static_cast<ptrdiff_t>(y) * rgba->pitch, static_cast<size_t>(width) * 4);
-    SDL_FreeSurface(rgba);
-    if (width <= 0 || height <= 0) {
-        error = "an image without pixels";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // `RenderTarget`: the frame that drawing goes into, and the only door to the drawing backend
-// (SDL2 and SDL2_image; no other file of the engine includes their headers).
+// (SDL2 and SDL2_image; no other file of the engine includes their headers but image_decode.cpp,
+// which reads picture files).
 //
 // A target is a software renderer drawing into a frame in memory, which needs no display
 // (headless runs, tests, screenshots). A window shows the same frame each frame (it reads it with
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/render/color.h"
+#include "platform/render/image_decode.h"
 
 namespace platform {
 
@@ -122,10 +124,6 @@ class RenderTarget {
     explicit RenderTarget(std::unique_ptr<SdlState> state);
     std::unique_ptr<SdlState> state_;
 };
-
-// Decodes a PNG or SVG file into RGBA rows from the top; false with a one-line `error`.
-bool DecodeImageFile(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,
-                     std::string& error);
 
 // Reads a PNG file into RGBA rows (tests compare frames with it); false with a one-line `error`.
 inline bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<uint8_t>& pixels,

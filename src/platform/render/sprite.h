@@ -5,7 +5,9 @@
 //
 // Loading reads only the size (a PNG's header, an SVG root's width and height or viewBox), so a
 // run that never draws never rasterises its art; the pixels are decoded once, by the first
-// Pixels(), Broken() or Decode(). A file whose size cannot be read that cheaply is decoded at once.
+// Pixels(), Broken() or Decode(). A file refused at loading (image_decode.h says what is read and
+// within which bounds) is broken at once. Decoded pixels are paid for from the budget of all
+// loaded pictures (picture_budget.h) until the sprite is destroyed.
 //
 // A file that is missing or cannot be decoded makes a broken sprite, which logs one line naming
 // the file when the decode fails and is drawn as a magenta-and-white checker of kBrokenSize pixels,
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/render/image_decode.h"
+#include "platform/render/picture_budget.h"
 
 namespace platform {
 
@@ -35,6 +39,8 @@ class Sprite final : public Object {
     // Decodes the pixels if that has not been tried yet; true when the sprite has them.
     bool Decode() const;
     bool Broken() const { return !Decode(); }
+    // Why the decode failed (one line, no path); empty while it has not.
+    const std::string& Fault() const { return fault_; }
     // Rows from the top, four bytes per pixel in R, G, B, A order; empty when broken.
     const std::vector<uint8_t>& Pixels() const {
         Decode();
@@ -50,10 +56,8 @@ class Sprite final : public Object {
     mutable int width_ = kBrokenSize;
     mutable int height_ = kBrokenSize;
     mutable std::vector<uint8_t> pixels_;
+    mutable PictureBudget::Reservation reservation_;
+    mutable std::string fault_;
 };
-
-// The pixel size a PNG or SVG file declares, read without decoding it; false when it cannot be
-// read that way (the file is then decoded to learn it).
-bool ReadDeclaredImageSize(const std::filesystem::path& file, int& width, int& height);
 
 }  // namespace platform

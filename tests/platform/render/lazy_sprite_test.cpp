@@ -9,7 +9,7 @@
 
 #include "platform/authoring/content_check.h"
 #include "platform/core/log.h"
-#include "platform/render/render_target.h"
+#include "platform/render/image_decode.h"
 #include "platform/render/sprite.h"
 #include "world_test.h"
 
@@ -63,11 +63,13 @@ TEST_F(LazySprite, TheDeclaredSizeOfEveryShippedImageIsTheDecodedSize) {
 struct DeclaredCase {
     const char* name;
     std::string bytes;
-    int width = 0;  // 0: the size cannot be read without decoding
+    int width = 0;  // 0: the file is refused
     int height = 0;
 };
 
-TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
+// An SVG is drawn at the size its root declares (absolute units at 96 pixels to the inch, rounded
+// up), or its viewBox's where it has none; the decode keeps to that size.
+TEST_F(LazySprite, TheDeclaredSizeIsTheDecodedSize) {
     const std::vector<DeclaredCase> cases = {
         {"png header", kTornPng, 8, 4},
         {"svg width and height",
@@ -76,10 +78,10 @@ TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
          "viewBox=\"0 0 12 14\"></svg>",
          120, 144},
         {"svg viewBox only", "<svg viewBox=\"0,0 300 270\"/>", 300, 270},
-        {"svg in millimetres", "<svg width=\"30mm\" height=\"20mm\"/>"},
-        {"svg in percent", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 10 10\"/>"},
-        {"svg fraction", "<svg width=\"10.5\" height=\"10\"/>"},
-        {"svg width alone", "<svg width=\"10\" viewBox=\"0 0 10 10\"/>"},
+        {"svg in millimetres", "<svg width=\"30mm\" height=\"20mm\"/>", 114, 76},
+        {"svg in percent", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 10 10\"/>", 10, 10},
+        {"svg fraction", "<svg width=\"10.5\" height=\"10\"/>", 11, 10},
+        {"svg width alone", "<svg width=\"10\" viewBox=\"0 0 20 30\"/>", 10, 30},
         {"svg without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>"},
         {"svgz-like element name only", "<svgx width=\"10\" height=\"10\"/>"},
         {"truncated png", kTornPng.substr(0, 20)},
@@ -87,7 +89,7 @@ TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
     };
     for (const DeclaredCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path file = Write("Case.img", c.bytes);
+        const fs::path file = Write(c.bytes.starts_with("<") ? "Case.svg" : "Case.png", c.bytes);
         int width = 0;
         int height = 0;
         EXPECT_EQ(platform::ReadDeclaredImageSize(file, width, height), c.width != 0);
@@ -102,6 +104,7 @@ TEST_F(LazySprite, TheDeclaredSizeIsReadOnlyWhenItIsPlainPixels) {
         if (decoded) {
             EXPECT_EQ(width, c.width);
             EXPECT_EQ(height, c.height);
+            EXPECT_EQ(pixels.size(), static_cast<size_t>(c.width * c.height * 4));
         }
     }
     int width = 0;
