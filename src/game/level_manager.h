@@ -11,8 +11,8 @@
 // progression poll joins the routine host; it is bound to this component weakly and drops out
 // once the level's scene is gone. Until then the level is not there to play: its scene was loaded
 // behind the closed transition screen and its ghost templates are not known yet, so the hiding
-// places hold their touches off and a dispatch asked for meanwhile makes nothing (and leaves the
-// first real tap to make the pairs).
+// places hold their touches off (object_ghost.h) and a dispatch asked for meanwhile makes nothing,
+// leaving the first tap after the start to make the pairs.
 //
 // Progression. A won pair queues every step whose threshold the new percentage reaches (fired
 // ones again; the poll skips them). The poll fires at most one step per frame, and only while the

@@ -1,5 +1,6 @@
 #include "game/object_ghost.h"
 
+#include "game/background_loader.h"
 #include "game/catalogue/ghosts_data.h"
 #include "game/game_signals.h"
 #include "game/ghost.h"
@@ -85,8 +86,13 @@ void ObjectGhost::OnCreate() {
     if (LevelManager* manager = LevelManager::Instance()) {
         levelManager_ = platform::Ref<LevelManager>(manager);
         manager->RegisterGhost(this);
-        if (!manager->LevelStarted()) HoldTouches(GetSceneObject());
+        if (AwaitsLevel()) HoldTouches(GetSceneObject());
     }
+}
+
+bool ObjectGhost::AwaitsLevel() const {
+    const LevelManager* manager = levelManager_.Get();
+    return manager != nullptr && !manager->LevelStarted() && !BackgroundLoader::Done();
 }
 
 void ObjectGhost::HoldTouches(platform::SceneObject& object) {
@@ -110,8 +116,9 @@ void ObjectGhost::ReleaseTouches() {
 }
 
 void ObjectGhost::TriggerGhost() {
-    // Reached before the start by a call that bypassed the held touches: not a tap of the level.
-    if (LevelManager* manager = levelManager_.Get(); manager == nullptr || !manager->LevelStarted()) return;
+    // Reached while the level is on its way by a call that bypassed the held touches: not a tap
+    // of the level.
+    if (AwaitsLevel()) return;
     if (triggered) {
         Refused();
         return;

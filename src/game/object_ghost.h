@@ -6,9 +6,12 @@
 // States: free (no ghost yet) -> holds a ghost -> selected (`triggered`, ghost shown) -> won (stays
 // `triggered`, never selectable again) or, after a failed try, back to holding its ghost.
 //
-// Before its level has started (LevelManager::InitLevel) a hiding place takes no tap: it switches
-// off the touchables on its object and below it when it is created, and the level manager switches
-// them on again at the start. Only those it switched off come back on.
+// While its level is on its way (the level sequencer loaded the scene and has not yet handed the
+// level to the level manager: the transition screen still covers it) a hiding place takes no tap:
+// it switches off the touchables on its object and below it when it is created, and the level
+// manager switches them on again at the start (LevelManager::InitLevel). Only those it switched
+// off come back on. A scene opened without the sequencer keeps its touchables as authored; with
+// no level started its hiding places make no ghost and answer a tap as refused.
 //
 // Comparison. The second selection of a pair calls CompareGhost on the first: pollable actions
 // of the routine host wait until both ghosts are ready (their appearance has ended), then fire the
@@ -44,7 +47,7 @@ class ObjectGhost : public FailAble {
     class Ghost* Ghost() const;
     void Ghost(class Ghost* ghost);
 
-    // The tap on this hiding place; nothing before the level has started.
+    // The tap on this hiding place; nothing while the level is on its way.
     void TriggerGhost();
     // The level has started: the touchables held off since creation take taps again.
     void ReleaseTouches();
@@ -63,6 +66,8 @@ class ObjectGhost : public FailAble {
   private:
     // Answers a tap that is not taken (already shown or won, no ghost, a pair's first again).
     void Refused();
+    // The level sequencer is bringing this one's level and has not started it yet.
+    bool AwaitsLevel() const;
     // Switches off the enabled touchables on this object and below it, remembering them.
     void HoldTouches(platform::SceneObject& object);
 
