@@ -177,6 +177,21 @@ TEST_F(GameApp, TheContentCheckRefusesContentThatCannotBePlayed) {
              edit(c / "scenes" / "Bedroom.scene", "\"sceneToLoad\": \"Menu\"", "\"sceneToLoad\": \"Manu\"");
          },
          "content/scenes/Bedroom.scene: Back/[Orvelle.Tools.LoadScene].sceneToLoad: no scene named 'Manu'"},
+        {"a level asking for a ghost kind the catalogue does not list",
+         [&](const fs::path& c) {
+             edit(c / "resources" / "Levels" / "LevelData.asset", "74efc8dc-6938-438d-a603-624e5d7e9fda",
+                  "74efc8dc-6938-438d-a603-000000000000");
+         },
+         list + "[0].selectionGhost[0]: no ghost kind '74efc8dc-6938-438d-a603-000000000000' in the ghost "
+                "catalogue"},
+        {"a hiding place wanting a ghost kind the catalogue does not list",
+         [&](const fs::path& c) {
+             edit(c / "scenes" / "Bedroom.scene", "1466c85b-90bf-4bda-9150-b40fd6e22519",
+                  "1466c85b-90bf-4bda-9150-000000000000");
+         },
+         "content/scenes/Bedroom.scene: Room/HidingPlaces/Wardrobe/[Orvelle.Gloamward.ObjectGhost].idGhost: "
+         "no "
+         "ghost kind '1466c85b-90bf-4bda-9150-000000000000' in the ghost catalogue"},
         {"a scenes folder that cannot be read",
          [](const fs::path& c) {
              fs::remove_all(c / "scenes");
