@@ -116,11 +116,16 @@ uint32_t PickSeed(const CommandLine& options) {
     return std::random_device{}();
 }
 
-// `--check-content`: every authored file, one line per fault; exit 0 when all is well.
+// `--check-content`: every authored file, one line per fault; exit 0 when all is well. Content
+// that reads well but has no menu cannot be played: a run opens on the menu and every way back
+// leads there.
 int CheckContent() {
     size_t files = 0;
-    const std::vector<std::string> faults =
-        platform::CheckContent(platform::Resources::ContentRoot(), &files);
+    std::vector<std::string> faults = platform::CheckContent(platform::Resources::ContentRoot(), &files);
+    if (files > 0 && !platform::SceneLoading::SceneExists(kMenuScene)) {
+        faults.push_back(platform::ContentFileName(std::string("scenes/") + kMenuScene + ".scene") +
+                         ": no menu scene; a run opens on it and every way back leads there");
+    }
     for (const auto& fault : faults)
         fmt::print("{}\n", fault);
     if (!faults.empty()) {

@@ -48,12 +48,13 @@ void BackgroundLoader::LoadGame(LevelData* data, float delay) {
         ReportNoScene("LoadGame", *data, 0);
         return;
     }
+    const Game before = Current();
     level = 0;
     toLoad = platform::Ref<LevelData>(data);
     done = false;
     fullGame_ = true;
     lastLevel = std::move(scene);
-    LoadBehindScreen(delay);
+    LoadBehindScreen(delay, before);
 }
 
 void BackgroundLoader::LoadNextLevel(float delay) {
@@ -73,10 +74,11 @@ void BackgroundLoader::LoadNextLevel(float delay) {
         ReportNoScene("LoadNextLevel", *data, level + 1);
         return;
     }
+    const Game before = Current();
     done = false;
     ++level;
     lastLevel = std::move(scene);
-    LoadBehindScreen(delay);
+    LoadBehindScreen(delay, before);
 }
 
 void BackgroundLoader::LoadNextLevel(LevelData* data, int from, float delay) {
@@ -92,14 +94,28 @@ void BackgroundLoader::ReloadLevel(float delay) {
         platform::log::Error("ReloadLevel: no level was loaded yet; nothing is loaded");
         return;
     }
+    const Game before = Current();
     done = false;
     platform::log::Info("try reload");
-    LoadBehindScreen(delay);
+    LoadBehindScreen(delay, before);
 }
 
-void BackgroundLoader::LoadBehindScreen(float delay) {
-    if (Orvelle::Tools::Transition* screen = Orvelle::Tools::Transition::Instance())
-        screen->LoadSceneByName_Transition(lastLevel, &BackgroundLoader::WaitForLevel, delay);
+BackgroundLoader::Game BackgroundLoader::Current() { return {toLoad, level, done, fullGame_, lastLevel}; }
+
+void BackgroundLoader::LoadBehindScreen(float delay, Game before) {
+    Orvelle::Tools::Transition* screen = Orvelle::Tools::Transition::Instance();
+    if (screen == nullptr) return;
+    // The scene cannot be loaded: the screen opens again on the scene the player is in, and the
+    // game is again the one that scene belongs to, so the menu's resumption and the next-level
+    // button go on from there.
+    auto restore = [before = std::move(before)] {
+        toLoad = before.toLoad;
+        level = before.level;
+        done = before.done;
+        fullGame_ = before.fullGame;
+        lastLevel = before.lastLevel;
+    };
+    screen->LoadSceneByName_Transition(lastLevel, &BackgroundLoader::WaitForLevel, delay, std::move(restore));
 }
 
 bool BackgroundLoader::WaitForLevel() {
@@ -111,7 +127,15 @@ bool BackgroundLoader::WaitForLevel() {
 platform::Routine BackgroundLoader::StartLevel() {
     if (running) co_return;
     running = true;
-    if (LevelManager* manager = LevelManager::Instance()) manager->InitLevel(toLoad.Get(), level);
+    // A manager that has its level already belongs to a scene played before, not to the new one.
+    LevelManager* manager = LevelManager::Instance();
+    if (manager != nullptr && manager->LevelStarted()) {
+        platform::log::Error(
+            "StartLevel: the level manager on " + platform::log::Quoted(manager->GetSceneObject().Path()) +
+            " has started its level already; level " + std::to_string(level) + " is not handed to it");
+    } else if (manager != nullptr) {
+        manager->InitLevel(toLoad.Get(), level);
+    }
     co_await platform::NextFrame{};
     done = true;
     running = false;

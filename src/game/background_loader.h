@@ -15,7 +15,9 @@
 // Requests that cannot go anywhere are refused with an error line and change nothing: a next
 // level or a reload before any game, and a next level past the end of the list (the last level's
 // scene must not offer it). A request the screen refuses because a transition runs still changes
-// the level and the scene to load, as a refused request always has.
+// the level and the scene to load, as a refused request always has. A scene the screen cannot
+// load puts everything back as it was before the request: the screen opens again on the scene
+// the player was in, and no level manager is handed a level.
 
 #include <cstdint>
 #include <string>
@@ -56,8 +58,18 @@ class BackgroundLoader {
     static bool Running() { return running; }
 
   private:
-    // Loads `lastLevel` behind the screen, `WaitForLevel` holding it closed.
-    static void LoadBehindScreen(float delay);
+    // The class-wide state, as a request found it.
+    struct Game {
+        platform::Ref<LevelData> toLoad;
+        int32_t level;
+        bool done;
+        bool fullGame;
+        std::string lastLevel;
+    };
+    static Game Current();
+    // Loads `lastLevel` behind the screen, `WaitForLevel` holding it closed; `before` comes back
+    // when the scene cannot be loaded.
+    static void LoadBehindScreen(float delay, Game before);
     // Hands the level to the new scene's level manager, then one frame later sets `done`.
     static platform::Routine StartLevel();
     static void RegisterReset();

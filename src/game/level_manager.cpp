@@ -41,6 +41,7 @@ int32_t LevelManager::Percentage() const {
 
 void LevelManager::InitLevel(LevelData* data, int level) {
     actualLevel = level;
+    levelStarted_ = true;
     availableGhosts.clear();
     if (data != nullptr) {
         for (platform::ObjectTemplate* prefab : data->GetGhostsLevel(level))
@@ -49,6 +50,10 @@ void LevelManager::InitLevel(LevelData* data, int level) {
     QueueEarnedSteps();
     Orvelle::Tools::CoroutineHolder::HoldPoolable(
         Orvelle::Tools::CoroutineHolder::Poolable::Bind<&LevelManager::ProgressionPoll>(this));
+    // Switching touches on runs no game code: the list stays as it is during the walk.
+    for (const platform::Ref<ObjectGhost>& place : objectGhosts) {
+        if (ObjectGhost* p = place.Get()) p->ReleaseTouches();
+    }
     GameSignals::levelStarted.Raise(*this);
 }
 
@@ -70,6 +75,9 @@ void LevelManager::RegisterGhost(ObjectGhost* place) {
 }
 
 void LevelManager::GetGhost() {
+    // Before the level has started there are no templates to make pairs from: a list made now
+    // would stay empty for the whole level.
+    if (!levelStarted_) return;
     const platform::Ref<LevelManager> self(this);
     const bool first = !toDispatch;
     if (!toDispatch) {

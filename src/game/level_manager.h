@@ -9,7 +9,10 @@
 //
 // Level start (InitLevel, by the level sequencer): the steps earned at 0 % are queued and the
 // progression poll joins the routine host; it is bound to this component weakly and drops out
-// once the level's scene is gone.
+// once the level's scene is gone. Until then the level is not there to play: its scene was loaded
+// behind the closed transition screen and its ghost templates are not known yet, so the hiding
+// places hold their touches off (object_ghost.h) and a dispatch asked for meanwhile makes nothing,
+// leaving the first tap after the start to make the pairs.
 //
 // Progression. A won pair queues every step whose threshold the new percentage reaches (fired
 // ones again; the poll skips them). The poll fires at most one step per frame, and only while the
@@ -76,10 +79,14 @@ class LevelManager : public Orvelle::Tools::MonoSingleton<LevelManager> {
     // -1 without hiding places, else WinGhost * 100 / TotalGhosts, truncated.
     int32_t Percentage() const;
 
-    // Starts level `level` of `data`: its ghosts, the steps earned at the start, the poll.
+    // Starts level `level` of `data`: its ghosts, the steps earned at the start, the poll; the
+    // hiding places take taps from then on.
     void InitLevel(LevelData* data, int level);
+    // InitLevel has run: the hiding places may be played.
+    bool LevelStarted() const { return levelStarted_; }
     void RegisterGhost(ObjectGhost* place);
-    // Makes and dispatches the ghosts the first time; later calls do nothing.
+    // Makes and dispatches the ghosts the first time; later calls, and calls before the level has
+    // started, do nothing.
     void GetGhost();
     // The selection of `place`: the first or the second of a pair; false for the pending one.
     bool GhostSelected(ObjectGhost* place);
@@ -106,6 +113,7 @@ class LevelManager : public Orvelle::Tools::MonoSingleton<LevelManager> {
     void DispatchAtRandom();
 
     int32_t winGhost_ = 0;
+    bool levelStarted_ = false;
 };
 
 }  // namespace Orvelle::Gloamward

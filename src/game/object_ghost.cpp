@@ -1,9 +1,11 @@
 #include "game/object_ghost.h"
 
+#include "game/background_loader.h"
 #include "game/catalogue/ghosts_data.h"
 #include "game/game_signals.h"
 #include "game/ghost.h"
 #include "game/level_manager.h"
+#include "input/touchable.h"
 #include "platform/authoring/object_template.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/scene_object.h"
@@ -84,10 +86,39 @@ void ObjectGhost::OnCreate() {
     if (LevelManager* manager = LevelManager::Instance()) {
         levelManager_ = platform::Ref<LevelManager>(manager);
         manager->RegisterGhost(this);
+        if (AwaitsLevel()) HoldTouches(GetSceneObject());
     }
 }
 
+bool ObjectGhost::AwaitsLevel() const {
+    const LevelManager* manager = levelManager_.Get();
+    return manager != nullptr && !manager->LevelStarted() && !BackgroundLoader::Done();
+}
+
+void ObjectGhost::HoldTouches(platform::SceneObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        platform::Component& component = object.ComponentAt(i);
+        auto* touchable = dynamic_cast<Orvelle::Tools::ITouchable*>(&component);
+        if (touchable == nullptr || !touchable->Enabled()) continue;
+        touchable->SetEnabled(false);
+        heldTouches_.emplace_back(&component);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        HoldTouches(object.Child(i));
+}
+
+void ObjectGhost::ReleaseTouches() {
+    for (const platform::Ref<platform::Component>& held : heldTouches_) {
+        if (auto* touchable = dynamic_cast<Orvelle::Tools::ITouchable*>(held.Get()))
+            touchable->SetEnabled(true);
+    }
+    heldTouches_.clear();
+}
+
 void ObjectGhost::TriggerGhost() {
+    // Reached while the level is on its way by a call that bypassed the held touches: not a tap
+    // of the level.
+    if (AwaitsLevel()) return;
     if (triggered) {
         Refused();
         return;

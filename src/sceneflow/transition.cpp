@@ -54,24 +54,25 @@ void Transition::Deinit() {
 
 void Transition::SetTransition(int num) { transitionSelect.delay = static_cast<float>(num); }
 
-void Transition::LoadSceneByName_Transition(const std::string& name, Predicate waitFor, float preDelay) {
+void Transition::LoadSceneByName_Transition(const std::string& name, Predicate waitFor, float preDelay,
+                                            Callback refused) {
     this->preDelay = preDelay;
     if (loading) return;
     const Self self(this);
     ActivateScreen();
     if (self.IsNull()) return;
-    platform::Routine load = LoadScene(self, name, std::move(waitFor));
+    platform::Routine load = LoadScene(self, name, std::move(waitFor), std::move(refused));
     CoroutineHolder::HoldCoroutine(std::move(load));
 }
 
 void Transition::LoadSceneByName_Transition(const std::vector<std::string>& names, Predicate waitFor,
-                                            float preDelay) {
+                                            float preDelay, Callback refused) {
     this->preDelay = preDelay;
     if (loading) return;
     const Self self(this);
     ActivateScreen();
     if (self.IsNull()) return;
-    platform::Routine load = LoadScene(self, names, std::move(waitFor));
+    platform::Routine load = LoadScene(self, names, std::move(waitFor), std::move(refused));
     CoroutineHolder::HoldCoroutine(std::move(load));
 }
 
@@ -174,14 +175,15 @@ platform::AnimationStateMachine* Transition::ScreenMachine() {
     return machine;
 }
 
-platform::Routine Transition::LoadScene(Self self, std::string name, Predicate waitFor) {
+platform::Routine Transition::LoadScene(Self self, std::string name, Predicate waitFor, Callback refused) {
     std::vector<std::string> names;
     names.push_back(std::move(name));
-    platform::Routine load = LoadScene(self, std::move(names), std::move(waitFor));
+    platform::Routine load = LoadScene(self, std::move(names), std::move(waitFor), std::move(refused));
     co_await load;
 }
 
-platform::Routine Transition::LoadScene(Self self, std::vector<std::string> names, Predicate waitFor) {
+platform::Routine Transition::LoadScene(Self self, std::vector<std::string> names, Predicate waitFor,
+                                        Callback refused) {
     Transition* t = self.Get();
     if (t == nullptr || t->loading) co_return;
     t->loading = true;
@@ -189,10 +191,25 @@ platform::Routine Transition::LoadScene(Self self, std::vector<std::string> name
     if (self.IsNull()) co_return;
     const float closedAt = Now();
     for (size_t i = 0; i < names.size(); ++i) {
+        bool failed = false;
         platform::Routine wait = WaitForScene(
-            names[i], i == 0 ? platform::LoadSceneMode::Single : platform::LoadSceneMode::Additive);
+            names[i], i == 0 ? platform::LoadSceneMode::Single : platform::LoadSceneMode::Additive, &failed);
         co_await wait;
-        if (self.IsNull()) co_return;
+        if ((t = self.Get()) == nullptr) co_return;
+        if (!failed) continue;
+        if (i > 0) {
+            platform::log::Error(platform::ClassName(*t) + ": scene " + platform::log::Quoted(names[i]) +
+                                 " cannot be loaded; it is left out");
+            continue;
+        }
+        // Nothing was replaced: the screen opens on what the player was in, and nobody is told
+        // that a scene has loaded.
+        platform::log::Error(platform::ClassName(*t) + ": scene " + platform::log::Quoted(names[i]) +
+                             " cannot be loaded; the screen opens again on the scenes that were there");
+        if (!t->CallOut(refused, "refused")) co_return;
+        co_await Opening(self);
+        Finish(self);
+        co_return;
     }
     const float minimum = self.Get()->delay;
     const auto closedLongEnough = [closedAt, minimum] { return Now() - closedAt >= minimum; };
@@ -205,14 +222,17 @@ platform::Routine Transition::LoadScene(Self self, std::vector<std::string> name
     Finish(self);
 }
 
-platform::Routine Transition::WaitForScene(std::string name, platform::LoadSceneMode mode) {
+platform::Routine Transition::WaitForScene(std::string name, platform::LoadSceneMode mode, bool* failed) {
     platform::SceneManager& scenes = platform::Engine::Get().Scenes();
     int candidate = scenes.ActiveScene().GetHashCode();
     std::vector<int> known;
     known.reserve(scenes.LoadedSceneCount());
     for (size_t i = 0; i < scenes.LoadedSceneCount(); ++i)
         known.push_back(scenes.LoadedScene(i).GetHashCode());
-    platform::SceneLoading::LoadSceneAsync(name, mode);
+    // A file that is missing or bad fails at once, while it is read.
+    const auto operation = platform::SceneLoading::LoadSceneAsync(name, mode);
+    *failed = operation->IsDone() && operation->Failed();
+    if (*failed) co_return;
     for (size_t i = 0; i < scenes.LoadedSceneCount(); ++i) {
         const int hash = scenes.LoadedScene(i).GetHashCode();
         if (std::find(known.begin(), known.end(), hash) == known.end()) candidate = hash;

@@ -15,6 +15,12 @@
 // After Loaded the caller's readiness predicate, if any, is asked at once and then once per frame
 // until it answers true; only then does the screen open.
 //
+// A scene that cannot be loaded (no such file, or a bad one) refuses the load: one error line
+// names it, Loaded is not announced, the predicate is not asked, and the screen opens again at
+// once on the scenes that were there; the caller hears of it through its `refused` callback. Of a
+// list, only the first scene refuses the load this way (it would replace the others); a later one
+// that cannot be added is named in the log and the rest go on.
+//
 // The screen's object is switched off while idle and on while a transition runs (`loading`). A
 // request made while one runs is refused without a word; LoadSceneByName_Transition still stores
 // its pre-delay, which the next transition uses. Every routine runs on the routine host, not on the
@@ -89,11 +95,14 @@ class Transition : public MonoSingleton<Transition> {
     static inline platform::MulticastDelegate<void(Transition& screen, TransitionState state)> observers;
 
     // Closes, loads `name` as the only scene, keeps closed for `delay` and until `waitFor` (may be
-    // empty) holds, opens. Stores `preDelay` first, even when refused.
-    void LoadSceneByName_Transition(const std::string& name, Predicate waitFor, float preDelay);
+    // empty) holds, opens. Stores `preDelay` first, even when refused. `refused` (may be empty) is
+    // called, before the screen opens, when the scene cannot be loaded.
+    void LoadSceneByName_Transition(const std::string& name, Predicate waitFor, float preDelay,
+                                    Callback refused = {});
     // The same with several scenes: the first replaces the loaded ones, the others are added in
     // order, each load finished before the next starts. An empty list loads nothing.
-    void LoadSceneByName_Transition(const std::vector<std::string>& names, Predicate waitFor, float preDelay);
+    void LoadSceneByName_Transition(const std::vector<std::string>& names, Predicate waitFor, float preDelay,
+                                    Callback refused = {});
     // Closes, calls `transitionHalf`, waits for `waitFor`, opens, calls `transitionOver`; every
     // argument may be empty. `transitionOver` runs before the screen is idle again, so a
     // transition it asks for is refused.
@@ -128,11 +137,12 @@ class Transition : public MonoSingleton<Transition> {
     // The state machine watched in both phases, or nothing (reported once).
     platform::AnimationStateMachine* ScreenMachine();
 
-    static platform::Routine LoadScene(Self self, std::vector<std::string> names, Predicate waitFor);
-    static platform::Routine LoadScene(Self self, std::string name, Predicate waitFor);
+    static platform::Routine LoadScene(Self self, std::vector<std::string> names, Predicate waitFor,
+                                       Callback refused);
+    static platform::Routine LoadScene(Self self, std::string name, Predicate waitFor, Callback refused);
     // Loads `name` and waits until the scene it made (or, when it made none, the active scene)
-    // is loaded.
-    static platform::Routine WaitForScene(std::string name, platform::LoadSceneMode mode);
+    // is loaded; *failed tells whether the scene could not be loaded at all.
+    static platform::Routine WaitForScene(std::string name, platform::LoadSceneMode mode, bool* failed);
     static platform::Routine InOutRoutine(Self self, Callback transitionHalf, Predicate waitFor,
                                           Callback transitionOver);
     static platform::Routine TimedInOut(Self self, Callback transitionHalf, float waitForTime,

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "run_gloamward.h"
@@ -170,6 +172,89 @@ TEST_F(GameApp, ChecksTheShippedContentAndNamesTheFaultsOfABrokenCopy) {
     EXPECT_NE(broken.out.find("Kitchen.scene"), std::string::npos) << broken.out;
     EXPECT_EQ(broken.out.find("Bedroom.scene"), std::string::npos)
         << "only the broken file is named: " << broken.out;
+}
+
+// Content that every file of reads well and still cannot be played: each fault is a line that
+// names the file, and the entry or link in it.
+TEST_F(GameApp, TheContentCheckRefusesContentThatCannotBePlayed) {
+    const auto edit = [](const fs::path& file, const std::string& from, const std::string& to) {
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::string s = text.str();
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << file;
+        s.replace(at, from.size(), to);
+        std::ofstream(file) << s;
+    };
+    const std::string list = "content/resources/Levels/LevelData.asset: [Orvelle.Gloamward.LevelData].levels";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"no menu scene", [](const fs::path& c) { fs::remove(c / "scenes" / "Menu.scene"); },
+         "content/scenes/Menu.scene: no menu scene; a run opens on it and every way back leads there"},
+        {"an empty level list",
+         [](const fs::path& c) {
+             std::ofstream(c / "resources" / "Levels" / "LevelData.asset")
+                 << R"({"type": "Orvelle.Gloamward.LevelData", "fields": {"levels": []}})";
+         },
+         list + ": the list holds no level; a game cannot start"},
+        {"a level played in the menu",
+         [&](const fs::path& c) {
+             edit(c / "resources" / "Levels" / "LevelData.asset", "\"Kitchen\"", "\"Menu\"");
+         },
+         list + "[1].scenes[0]: 'Menu' is the list's menu scene (mapScene), not a level"},
+        {"a level played in a scene without a level",
+         [&](const fs::path& c) {
+             edit(c / "resources" / "Levels" / "LevelData.asset", "\"Kitchen\"", "\"Gallery\"");
+         },
+         list + "[1].scenes[0]: scene 'Gallery' holds no Orvelle.Gloamward.LevelManager: it is not a level"},
+        {"a level scene that is not there",
+         [&](const fs::path& c) {
+             edit(c / "resources" / "Levels" / "LevelData.asset", "\"Attic2\"", "\"Atic2\"");
+         },
+         list + "[3].scenes[1]: no scene named 'Atic2'"},
+        {"a level scene that cannot be loaded",
+         [](const fs::path& c) { std::ofstream(c / "scenes" / "Garden.scene") << "{\"roots\": [ "; },
+         list + "[0].scenes[1]: scene 'Garden' cannot be loaded"},
+        {"a button to a scene that is not there",
+         [&](const fs::path& c) {
+             edit(c / "scenes" / "Bedroom.scene", "\"sceneToLoad\": \"Menu\"", "\"sceneToLoad\": \"Manu\"");
+         },
+         "content/scenes/Bedroom.scene: Back/[Orvelle.Tools.LoadScene].sceneToLoad: no scene named 'Manu'"},
+        {"a level asking for a ghost kind the catalogue does not list",
+         [&](const fs::path& c) {
+             edit(c / "resources" / "Levels" / "LevelData.asset", "74efc8dc-6938-438d-a603-624e5d7e9fda",
+                  "74efc8dc-6938-438d-a603-000000000000");
+         },
+         list + "[0].selectionGhost[0]: no ghost kind '74efc8dc-6938-438d-a603-000000000000' in the ghost "
+                "catalogue"},
+        {"a hiding place wanting a ghost kind the catalogue does not list",
+         [&](const fs::path& c) {
+             edit(c / "scenes" / "Bedroom.scene", "1466c85b-90bf-4bda-9150-b40fd6e22519",
+                  "1466c85b-90bf-4bda-9150-000000000000");
+         },
+         "content/scenes/Bedroom.scene: Room/HidingPlaces/Wardrobe/[Orvelle.Gloamward.ObjectGhost].idGhost: "
+         "no "
+         "ghost kind '1466c85b-90bf-4bda-9150-000000000000' in the ghost catalogue"},
+        {"a scenes folder that cannot be read",
+         [](const fs::path& c) {
+             fs::remove_all(c / "scenes");
+             fs::create_symlink("scenes", c / "scenes");
+         },
+         "content/scenes: the folder cannot be read (Too many levels of symbolic links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "content");
+        const fs::path content = CopyOfContent();
+        c.spoil(content);
+        const ProcessOutput run = RunGloamward({"--check-content", "--content", content.string()});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.line + "\n"), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace

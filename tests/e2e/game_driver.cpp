@@ -126,8 +126,15 @@ platform::SceneObject* GameDriver::WinLevel() {
     std::vector<ObjectGhost*> places = Places();
     EXPECT_GE(places.size(), 4u);
     if (places.empty()) return nullptr;
-    ObjectGhost* const opening = places.front();
-    Tap(opening->GetSceneObject());  // the first tap of the level dispatches the ghosts
+    // The first tap of the level dispatches the ghosts; it may have come already.
+    ObjectGhost* opening = nullptr;
+    for (ObjectGhost* place : places) {
+        if (place->triggered && !place->won) opening = place;
+    }
+    if (opening == nullptr) {
+        opening = places.front();
+        Tap(opening->GetSceneObject());
+    }
     const auto pairs = Pairs();
     EXPECT_EQ(pairs.size() * 2, places.size()) << "every hiding place holds a ghost";
     for (const auto& [a, b] : pairs) {

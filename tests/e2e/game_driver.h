@@ -55,7 +55,7 @@ class GameDriver : public test::WorldTest {
     bool SettleAfterLoad();
     // Loads the menu and presses its big button; waits until the level it leads to is ready.
     void StartFromMenu();
-    // Taps every pair of the running level and waits until each is won; then until the
+    // Taps every pair of the running level (a place selected already opens it) and waits until each is won; then until the
     // next-level button shows (the last step, after the lantern's last run). Returns the button.
     platform::SceneObject* WinLevel();
     // Taps `a` (unless it was tapped already), then `b`, and waits until both are won.

@@ -182,6 +182,47 @@ TEST_F(LevelSequencing, RequestsThatCannotGoAnywhereAreRefusedAndChangeNothing) 
     EXPECT_TRUE(BackgroundLoader::Done());
 }
 
+// The next level's scene is missing: the screen opens again on the level just played, whose level
+// manager keeps its own level, and the game is as it was, so that a reload still works. A first
+// level that is missing leaves the start scene with no game running.
+TEST_F(LevelSequencing, ALevelWhoseSceneCannotBeLoadedLeavesThePlayerAndTheGameWhereTheyWere) {
+    auto* broken = platform::Resources::Load<LevelData>("Levels/Broken");
+    ASSERT_NE(broken, nullptr);
+    BackgroundLoader::LoadGame(broken, 0.0f);
+    Settle();
+    ASSERT_EQ(ActiveScene(), "LevelA");
+    const platform::Ref<LevelManager> played(LevelManager::Instance());
+
+    seen.clear();
+    platform::log::Capture log;
+    BackgroundLoader::LoadNextLevel(0.0f);
+    Settle();
+    EXPECT_TRUE(log.Contains("scene 'Nowhere' cannot be loaded")) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(ActiveScene(), "LevelA");
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->actualLevel, 0) << "the finished level's manager was handed the next level";
+    EXPECT_EQ(At(State::PreOpening).scene, "LevelA");
+    for (const Seen& s : seen)
+        EXPECT_NE(s.state, State::Loaded);
+    EXPECT_EQ(BackgroundLoader::Level(), 0);
+    EXPECT_EQ(BackgroundLoader::LastLevel(), "LevelA");
+    EXPECT_TRUE(BackgroundLoader::Done());
+
+    BackgroundLoader::ReloadLevel(0.0f);
+    Settle();
+    EXPECT_EQ(ActiveScene(), "LevelA");
+    EXPECT_NE(LevelManager::Instance(), played.Get()) << "a fresh scene";
+    EXPECT_EQ(LevelManager::Instance()->actualLevel, 0);
+
+    ASSERT_NE(platform::SceneLoading::LoadScene("Start"), nullptr);
+    BackgroundLoader::EndGame();
+    BackgroundLoader::LoadGame(platform::Resources::Load<LevelData>("Levels/Unreachable"), 0.0f);
+    Settle();
+    EXPECT_EQ(ActiveScene(), "Start");
+    EXPECT_FALSE(BackgroundLoader::fullGame()) << "the menu offers a new game, not a resumption";
+    EXPECT_EQ(BackgroundLoader::ToLoad(), broken) << "the game before the request";
+}
+
 TEST_F(LevelSequencing, TheMenuOffersANewGameOrAResumption) {
     SceneObject& menu = SceneObject::Create("Menu");
     Recorder& recorder = menu.AddComponent<Recorder>();

@@ -107,21 +107,46 @@ TEST_F(TransitionTest, SeveralScenesLoadOneAfterTheOtherTheFirstReplacingTheRest
     EXPECT_EQ(ActiveSceneName(), "Cellar");
 }
 
-TEST_F(TransitionTest, AnEmptyListOrAMissingSceneOpensOverTheScenesThatWereThere) {
+TEST_F(TransitionTest, AnEmptyListLoadsNothingAndOpensOverTheScenesThatWereThere) {
     Transition& screen = OpenMeadow();
     Record(screen);
     screen.delay = 0.0f;
     screen.LoadSceneByName_Transition(std::vector<std::string>{}, {}, 0.0f);
     RunUntilIdle(screen);
     EXPECT_EQ(States(), LoadOrder());
-    seen_.clear();
-    const platform::log::Capture log;
-    screen.LoadSceneByName_Transition("Nowhere", {}, 0.0f);
-    RunUntilIdle(screen);
-    EXPECT_EQ(States(), LoadOrder());
-    EXPECT_EQ(Gap(State::Closed, State::Loaded), 0);
-    EXPECT_TRUE(log.Contains("no scene named 'Nowhere'"));
     EXPECT_EQ(ActiveSceneName(), "Meadow");
+}
+
+// A scene that cannot be loaded refuses the load: nothing is announced as loaded, the caller's
+// predicate is never asked (it would start a level in the scene being left), the caller hears of
+// the refusal, and the screen opens on the scene that was there.
+TEST_F(TransitionTest, ASceneThatCannotBeLoadedIsRefusedAndTheScreenOpensAgainOnTheSceneThatWasThere) {
+    struct Case {
+        const char* scene;
+        const char* why;  // the loader's own line
+    };
+    Transition& screen = OpenMeadow();
+    Record(screen);
+    for (const Case& c : {Case{"Nowhere", "no scene named 'Nowhere'"},
+                          Case{"Torn", "unknown component type 'Orvelle.Tools.NoSuchThing'"}}) {
+        SCOPED_TRACE(c.scene);
+        seen_.clear();
+        int asked = 0, refused = 0;
+        const platform::log::Capture log;
+        screen.LoadSceneByName_Transition(
+            c.scene, [&] { return ++asked > 0; }, 0.0f, [&] { ++refused; });
+        RunUntilIdle(screen);
+        EXPECT_EQ(States(), (std::vector<State>{State::PreClosing, State::Closing, State::Closed,
+                                                State::PreOpening, State::Opening, State::Open}));
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(refused, 1);
+        EXPECT_TRUE(log.Contains(c.why)) << testing::PrintToString(log.Lines());
+        EXPECT_TRUE(log.Contains("scene '" + std::string(c.scene) +
+                                 "' cannot be loaded; the screen opens again on the scenes that were there"))
+            << testing::PrintToString(log.Lines());
+        EXPECT_EQ(ActiveSceneName(), "Meadow");
+        EXPECT_FALSE(screen.loading);
+    }
 }
 
 TEST_F(TransitionTest, TheInOutFormCallsBackHalfWayWithoutLoading) {

@@ -26,6 +26,68 @@ std::vector<NamedRule>& Rules() {
     return rules;
 }
 
+namespace fs = std::filesystem;
+
+bool Authored(const fs::path& file) {
+    const fs::path ext = file.extension();
+    return ext == ".asset" || ext == ".prefab" || ext == ".scene";
+}
+
+// Lists `folder` (shown as `shown`), and below it when `deep`, the way the loader does (linked
+// folders are not entered). A folder that cannot be listed, and an authored file that is not a
+// file one can open, add a line each: the loader passes over both without a word.
+void CheckListing(const fs::path& folder, const std::string& shown, bool deep, int depth,
+                  std::vector<std::string>& faults) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        faults.push_back(shown + ": the folder cannot be read (" + ec.message() + ")");
+        return;
+    }
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        const std::string entryShown = shown + "/" + entry.filename().string();
+        std::error_code entryError;
+        const fs::file_status own = it->symlink_status(entryError);
+        if (fs::is_directory(own)) {
+            // The same bound as the authored tree's nesting: a deeper folder is not content.
+            if (deep && depth < 64) CheckListing(entry, entryShown, deep, depth + 1, faults);
+            continue;
+        }
+        if (!Authored(entry)) continue;
+        const fs::file_status target = fs::status(entry, entryError);
+        if (!fs::is_regular_file(target) && !fs::is_directory(target)) {
+            faults.push_back(entryShown + ": the file cannot be read (" +
+                             (entryError ? entryError.message() : std::string("not a file")) + ")");
+        }
+    }
+    if (ec) faults.push_back(shown + ": the folder cannot be read to its end (" + ec.message() + ")");
+}
+
+// False when the content folder itself cannot be listed: nothing else can be checked then.
+bool CheckReadable(const fs::path& contentDir, std::vector<std::string>& faults) {
+    std::error_code ec;
+    fs::directory_iterator root(contentDir, ec);
+    if (ec) {
+        faults.push_back(log::Quoted(contentDir.string()) + ": the content folder cannot be read (" +
+                         ec.message() + ")");
+        return false;
+    }
+    for (const char* sub : {"resources", "scenes"}) {
+        const fs::path folder = contentDir / sub;
+        const std::string shown = ContentFileName(sub);
+        const fs::file_status status = fs::status(folder, ec);
+        if (fs::is_directory(status)) {
+            CheckListing(folder, shown, std::string_view(sub) == "resources", 0, faults);
+        } else if (fs::exists(status)) {
+            faults.push_back(shown + ": not a folder");
+        } else if (ec && ec != std::errc::no_such_file_or_directory) {
+            faults.push_back(shown + ": the folder cannot be read (" + ec.message() + ")");
+        }
+    }
+    return true;
+}
+
 void RunRules(const std::filesystem::path& contentDir, std::vector<std::string>& faults) {
     for (const NamedRule& named : Rules()) {
         try {
@@ -51,6 +113,10 @@ void AddContentRule(std::string name, ContentRule rule) {
 
 bool CheckingContent() { return checking; }
 
+std::string ContentFileName(std::string_view relativeToContent) {
+    return resources_internal::DisplayName(relativeToContent);
+}
+
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, size_t* filesChecked) {
     std::vector<std::string> faults;
     size_t files = 0;
@@ -64,9 +130,9 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir, s
         std::error_code ec;
         if (!std::filesystem::is_directory(contentDir, ec)) {
             faults.push_back(log::Quoted(contentDir.string()) + ": not a content folder");
-        } else {
-            Resources::SetContentRoot(contentDir);
-            faults = resources_internal::LoadEveryAuthoredFile(files);
+        } else if (Resources::SetContentRoot(contentDir); CheckReadable(contentDir, faults)) {
+            for (std::string& line : resources_internal::LoadEveryAuthoredFile(files))
+                faults.push_back(std::move(line));
             for (const std::string& name : SceneLoading::SceneNames()) {
                 ++files;
                 std::vector<std::unique_ptr<SceneObject>> roots;

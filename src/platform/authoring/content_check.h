@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 // The fault lines (empty: all good); `filesChecked` (optional) receives the number of files read.
-// A folder that is missing, or holds no authored file at all, is a fault too.
+// A folder that is missing, or holds no authored file at all, is a fault too, and so is anything
+// the loader would pass over without a word: a folder of the content that cannot be listed (the
+// content folder itself included), `resources` or `scenes` that is not a folder, an authored file
+// that cannot be opened (a link to nothing).
 std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
                                       size_t* filesChecked = nullptr);
 
@@ -26,6 +30,10 @@ std::vector<std::string> CheckContent(const std::filesystem::path& contentDir,
 // they were added; adding one with a name already added replaces it (a library loaded twice).
 using ContentRule = std::function<void(std::vector<std::string>& faults)>;
 void AddContentRule(std::string name, ContentRule rule);
+
+// How fault lines name a file of the content folder: "content/scenes/Menu.scene" for
+// "scenes/Menu.scene", the content folder's own name first.
+std::string ContentFileName(std::string_view relativeToContent);
 
 // True while CheckContent runs: loaders that defer work (decoding an image) do it at once then,
 // and refuse a file that turns out bad, so the check sees every fault.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,6 +201,11 @@ TEST_F(ContentCheck, EachBrokenFileGivesOneClearLineAndTheRestKeepsLoading) {
          "content/resources/Leak.asset: a symbolic link to '", true},
         {"not an authored file at all", [](const TempContent& c) { c.Write("resources/Empty.asset", ""); },
          "content/resources/Empty.asset: invalid JSON at line 1, column 1: the file is empty"},
+        {"a scene that is a link to nothing",
+         [](const TempContent& c) {
+             std::filesystem::create_symlink(c.Root() / "Gone.scene", c.Root() / "scenes" / "Kitchen.scene");
+         },
+         "content/scenes/Kitchen.scene: the file cannot be read (No such file or directory)"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +241,52 @@ TEST_F(ContentCheck, AFolderThatIsNotThereOrHoldsNoContentIsOneLine) {
     EXPECT_EQ(files, 0u);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find(content.Root().string() + "': no content"), std::string::npos) << faults[0];
+}
+
+// The loader passes over a folder it cannot list; the check names it, and whatever else it finds.
+TEST_F(ContentCheck, AFolderThatCannotBeListedIsALineNamingItAndWhy) {
+    struct FolderCase {
+        const char* name;
+        std::function<void(const TempContent&)> write;
+        std::string line;
+        bool onlyForUsers = false;  // root may list any folder
+    };
+    const std::vector<FolderCase> cases = {
+        {"scenes that is a file",
+         [](const TempContent& c) {
+             std::filesystem::remove_all(c.Root() / "scenes");
+             c.Write("scenes", "not a folder");
+         },
+         "content/scenes: not a folder"},
+        {"scenes that is a link to itself",
+         [](const TempContent& c) {
+             std::filesystem::remove_all(c.Root() / "scenes");
+             std::filesystem::create_symlink("scenes", c.Root() / "scenes");
+         },
+         "content/scenes: the folder cannot be read (Too many levels of symbolic links)"},
+        {"a folder of resources nobody may read",
+         [](const TempContent& c) {
+             c.Write("resources/Locked/More.asset", R"({"type": "Test.TestAsset"})");
+             std::filesystem::permissions(c.Root() / "resources" / "Locked", std::filesystem::perms::none);
+         },
+         "content/resources/Locked: the folder cannot be read (Permission denied)", true},
+    };
+    for (const FolderCase& c : cases) {
+        if (c.onlyForUsers && geteuid() == 0) continue;
+        SCOPED_TRACE(c.name);
+        TempContent folder;
+        WriteGoodContent(folder);
+        c.write(folder);
+        const std::vector<std::string> faults = CheckContent(folder.Root());
+        EXPECT_NE(std::find(faults.begin(), faults.end(), c.line), faults.end())
+            << testing::PrintToString(faults);
+        std::filesystem::permissions(folder.Root() / "resources", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        if (std::filesystem::exists(folder.Root() / "resources" / "Locked"))
+            std::filesystem::permissions(folder.Root() / "resources" / "Locked",
+                                         std::filesystem::perms::owner_all);
+        platform::Engine::Get().Reset();
+    }
 }
 
 TEST_F(ContentCheck, AFileWithManyFaultsReportsEachThenSumsUpTheRest) {
