@@ -89,7 +89,9 @@ bool CheckReadable(const fs::path& contentDir, std::vector<std::string>& faults)
 }
 
 void RunRules(const std::filesystem::path& contentDir, std::vector<std::string>& faults) {
-    for (const NamedRule& named : Rules()) {
+    // A copy: a rule may add or replace rules (a library it loads registering its own).
+    const std::vector<NamedRule> rules = Rules();
+    for (const NamedRule& named : rules) {
         try {
             named.rule(faults);
         } catch (const std::exception& ex) {

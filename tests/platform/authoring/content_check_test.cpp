@@ -314,6 +314,9 @@ TEST_F(ContentCheck, RulesAddedByOtherLibrariesRunAfterTheFilesAndAThrowingOneIs
         // The files were read first: the rule sees the loaded resources.
         EXPECT_NE(Resources::Load<TestAsset>("Good"), nullptr);
         order.push_back("finds");
+        // A rule that adds rules while the rules run: they run from the next check on.
+        for (int i = 0; i < 20; ++i)
+            platform::AddContentRule("test: added " + std::to_string(i), [](std::vector<std::string>&) {});
         faults.push_back("content/resources/Good.asset: a fault only a rule sees");
     });
     const std::vector<std::string> faults = CheckContent(content.Root());
