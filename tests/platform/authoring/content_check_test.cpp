@@ -308,15 +308,15 @@ TEST_F(ContentCheck, RulesAddedByOtherLibrariesRunAfterTheFilesAndAThrowingOneIs
     std::vector<std::string> order;
     platform::AddContentRule("test: throws", [&](std::vector<std::string>&) {
         order.push_back("throws");
+        // A rule that adds rules while the rules run: they run from the next check on.
+        for (int i = 0; i < 20; ++i)
+            platform::AddContentRule("test: added " + std::to_string(i), [](std::vector<std::string>&) {});
         throw std::runtime_error("no level list");
     });
     platform::AddContentRule("test: finds", [&](std::vector<std::string>& faults) {
         // The files were read first: the rule sees the loaded resources.
         EXPECT_NE(Resources::Load<TestAsset>("Good"), nullptr);
         order.push_back("finds");
-        // A rule that adds rules while the rules run: they run from the next check on.
-        for (int i = 0; i < 20; ++i)
-            platform::AddContentRule("test: added " + std::to_string(i), [](std::vector<std::string>&) {});
         faults.push_back("content/resources/Good.asset: a fault only a rule sees");
     });
     const std::vector<std::string> faults = CheckContent(content.Root());
