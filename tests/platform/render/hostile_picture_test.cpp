@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "picture_folder_test.h"
 #include "platform/authoring/content_check.h"
 #include "platform/core/log.h"
 #include "platform/render/image_decode.h"
 #include "platform/render/picture_budget.h"
 #include "platform/render/sprite.h"
-#include "world_test.h"
 
 namespace {
 
@@ -41,17 +41,8 @@ std::string ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class HostilePicture : public test::WorldTest {
+class HostilePicture : public render_test::PictureFolderTest {
   protected:
-    void SetUp() override { fs::create_directories(folder_); }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path Write(const std::string& name, const std::string& bytes) const {
-        const fs::path file = folder_ / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
     // A real, transparent picture of `width` by `height` pixels, written by SDL as `name`
     // (".png" as PNG, ".bmp" as BMP).
     fs::path WritePicture(const std::string& name, int width, int height) const {
@@ -78,10 +69,6 @@ class HostilePicture : public test::WorldTest {
         EXPECT_TRUE(log.Contains(file.string())) << log.Lines()[0];
         EXPECT_TRUE(log.Contains(why)) << log.Lines()[0];
     }
-
-    const fs::path folder_ =
-        fs::temp_directory_path() / (std::string("gloamward_hostile_picture_") +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 // Each of these once went to the decoder, which took gigabytes for them (or overflowed its row

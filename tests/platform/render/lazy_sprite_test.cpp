@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "picture_folder_test.h"
 #include "platform/authoring/content_check.h"
 #include "platform/core/log.h"
 #include "platform/render/image_decode.h"
 #include "platform/render/sprite.h"
-#include "world_test.h"
 
 namespace {
 
@@ -21,23 +21,7 @@ namespace fs = std::filesystem;
 const std::string kTornPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
                              std::string("\0\0\0\x08\0\0\0\x04\x08\x06\0\0\0", 13) + "crc!torn off here";
 
-class LazySprite : public test::WorldTest {
-  protected:
-    void SetUp() override { fs::create_directories(folder_); }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path Write(const std::string& name, const std::string& bytes) const {
-        const fs::path file = folder_ / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-    // One folder per test: the tests may run at once in separate processes.
-    const fs::path folder_ =
-        fs::temp_directory_path() / (std::string("gloamward_lazy_sprite_") +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-};
+using LazySprite = render_test::PictureFolderTest;
 
 TEST_F(LazySprite, TheDeclaredSizeOfEveryShippedImageIsTheDecodedSize) {
     size_t images = 0;
