@@ -86,6 +86,9 @@ struct WebRequest::Transfer {
         constexpr std::string_view kLocation = "location:";
         std::string_view line(data, bytes);
         if (!self.wentSecure || !StartsWithNoCase(line, kLocation)) return bytes;
+        long status = 0;
+        curl_easy_getinfo(self.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status >= 400) return bytes;  // only a redirect is followed
         line.remove_prefix(kLocation.size());
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
