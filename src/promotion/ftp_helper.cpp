@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -45,14 +46,23 @@ size_t ReadFromFile(char* data, size_t size, size_t count, void* user) {
     return read;
 }
 
-// `url` without the credentials an address may carry ("ftp://user:secret@host" -> "ftp://host").
-std::string WithoutUserInfo(const std::string& url) {
-    const size_t scheme = url.find("://");
+// The credentials an address may carry: everything between the scheme and the last '@' of the
+// address ("ftp://user:pa/ss@host" -> "user:pa/ss"). A password may hold '/', so the first '/'
+// does not end them.
+std::string UserInfo(const std::string& host) {
+    const size_t scheme = host.find("://");
     const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t end = url.find('/', start);
-    const size_t at = url.rfind('@', end == std::string::npos ? url.size() : end);
-    if (at == std::string::npos || at < start) return url;
-    return url.substr(0, start) + url.substr(at + 1);
+    const size_t at = host.rfind('@');
+    if (at == std::string::npos || at < start) return {};
+    return host.substr(start, at - start);
+}
+
+// `host` without its credentials ("ftp://user:secret@host" -> "ftp://host").
+std::string WithoutUserInfo(const std::string& host) {
+    const std::string info = UserInfo(host);
+    if (info.empty()) return host;
+    const size_t start = host.find(info);
+    return host.substr(0, start) + host.substr(start + info.size() + 1);
 }
 
 std::string Redacted(std::string text, const std::string& secret) {
@@ -60,6 +70,32 @@ std::string Redacted(std::string text, const std::string& secret) {
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
         text.replace(at, secret.size(), "***");
     return text;
+}
+
+// Every secret a log line must not hold: the account's password, and the credentials of the host
+// address whole and piece by piece (an error about a badly formed address may quote a piece of it;
+// pieces shorter than three bytes would mask half of every message).
+std::string WithoutSecrets(std::string text, const std::string& host, const std::string& pass) {
+    text = Redacted(std::move(text), pass);
+    const std::string info = UserInfo(host);
+    text = Redacted(std::move(text), info);
+    size_t from = 0;
+    for (size_t end = 0; from < info.size(); from = end + 1) {
+        end = info.find_first_of(":/@", from);
+        if (end == std::string::npos) end = info.size();
+        if (end - from >= 3) text = Redacted(std::move(text), info.substr(from, end - from));
+    }
+    return text;
+}
+
+// Where `text` holds a control character (below 0x20, or 0x7f); npos when it holds none. A CR or
+// LF in an argument would end the command and start another one of the caller's choosing.
+size_t ControlCharacterAt(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return i;
+    }
+    return std::string::npos;
 }
 
 std::vector<std::string> JoinedLines(const std::string& body) {
@@ -97,14 +133,23 @@ namespace {
 bool Perform(const std::string& host, const std::string& user, const std::string& pass,
              const std::string& path, const char* operation, const std::function<void(CURL*)>& setup,
              CURL** kept = nullptr) {
-    std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
     const std::string url = host + "/" + path;
     auto fail = [&](const std::string& why) {
-        platform::log::Error(Redacted(std::string("FTPHelper: ") + operation + " " +
-                                          platform::log::Quoted(WithoutUserInfo(url)) + " failed: " + why,
-                                      pass));
+        platform::log::Error(WithoutSecrets(std::string("FTPHelper: ") + operation + " " +
+                                                platform::log::Quoted(WithoutUserInfo(host) + "/" + path) +
+                                                " failed: " + why,
+                                            host, pass));
         return false;
     };
+    // Nothing is sent when any part of the request could carry a command of its own.
+    for (const auto& [what, text] : {std::pair{"the host address", &host}, std::pair{"the user name", &user},
+                                     std::pair{"the password", &pass}, std::pair{"the path", &path}}) {
+        const size_t at = ControlCharacterAt(*text);
+        if (at != std::string::npos)
+            return fail(std::string("refused: ") + what + " holds a control character at byte " +
+                        std::to_string(at));
+    }
+    std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
     if (!easy) return fail("the request could not be made");
     char error[CURL_ERROR_SIZE] = {};
     CURL* e = easy.get();
@@ -134,12 +179,22 @@ bool Perform(const std::string& host, const std::string& user, const std::string
     return true;
 }
 
-// A request that only sends commands (MKD, DELE, RNFR/RNTO) after logging in.
+// A request that only sends commands (MKD, DELE, RNFR/RNTO) after logging in: each is a verb and
+// its argument.
 bool Commands(const std::string& host, const std::string& user, const std::string& pass,
-              const char* operation, const std::vector<std::string>& commands) {
+              const char* operation, const std::vector<std::pair<const char*, std::string>>& commands) {
     std::unique_ptr<curl_slist, SlistDeleter> list;
-    for (const auto& command : commands)
-        list.reset(curl_slist_append(list.release(), command.c_str()));
+    for (const auto& [verb, argument] : commands) {
+        const size_t at = ControlCharacterAt(argument);
+        if (at != std::string::npos) {
+            platform::log::Error(WithoutSecrets(
+                std::string("FTPHelper: ") + operation + " " + platform::log::Quoted(argument) +
+                    " refused: the name holds a control character at byte " + std::to_string(at),
+                host, pass));
+            return false;
+        }
+        list.reset(curl_slist_append(list.release(), (std::string(verb) + " " + argument).c_str()));
+    }
     return Perform(host, user, pass, "", operation, [&](CURL* e) {
         curl_easy_setopt(e, CURLOPT_QUOTE, list.get());
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -186,15 +241,15 @@ void FTPHelper::Upload(const std::string& remoteFile, const std::string& localFi
 }
 
 void FTPHelper::CreateDirectory(const std::string& newDirectory) {
-    Commands(host, user, pass, "MKD", {"MKD " + newDirectory});
+    Commands(host, user, pass, "MKD", {{"MKD", newDirectory}});
 }
 
 void FTPHelper::Rename(const std::string& currentFileNameAndPath, const std::string& newFileName) {
-    Commands(host, user, pass, "RENAME", {"RNFR " + currentFileNameAndPath, "RNTO " + newFileName});
+    Commands(host, user, pass, "RENAME", {{"RNFR", currentFileNameAndPath}, {"RNTO", newFileName}});
 }
 
 void FTPHelper::Delete(const std::string& deleteFile) {
-    Commands(host, user, pass, "DELE", {"DELE " + deleteFile});
+    Commands(host, user, pass, "DELE", {{"DELE", deleteFile}});
 }
 
 std::optional<std::string> FTPHelper::GetFileCreatedDateTime(const std::string& fileName) {

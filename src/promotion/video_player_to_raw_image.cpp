@@ -1,9 +1,13 @@
 #include "promotion/video_player_to_raw_image.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_clock.h"
+#include "platform/core/log.h"
 #include "runtime/game_actions.h"
 
 namespace Orvelle::Bellmast {
@@ -98,8 +102,31 @@ void VideoPlayerToRawImage::Prepare() {
     if (platform::VideoPlayer* player = vp.Get()) player->Prepare();
     ready = false;
     const platform::Ref<platform::VideoPlayer> player = vp;
-    StartRoutine(
-        GameActions::WaitUntil([player] { return player && player->IsPrepared(); }, [this] { Assign(); }));
+    const platform::GameClock& clock = platform::Engine::Get().Clock();
+    const float giveUpAt = clock.Time() + std::max(prepareTimeoutSeconds, 0.0f);
+    auto settled = [player, &clock, giveUpAt] {
+        return !player || player->IsPrepared() || !player->IsPreparing() || clock.Time() >= giveUpAt;
+    };
+    StartRoutine(GameActions::WaitUntil(settled, [this, player] {
+        if (!player) return;
+        if (player->IsPrepared()) {
+            Assign();
+        } else if (player->IsPreparing()) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(prepareTimeoutSeconds));
+            GiveUp(std::string("its video was not ready within ") + seconds + " s of game time");
+        } else if (player->PrepareFailed()) {
+            GiveUp("its video cannot be played");
+        }
+        // Otherwise it was stopped meanwhile (hidden, or another panel started): nothing to show.
+    }));
+}
+
+void VideoPlayerToRawImage::GiveUp(const std::string& why) {
+    platform::log::Warning("VideoPlayerToRawImage on " + platform::log::Quoted(GetSceneObject().Path()) +
+                           ": hidden, " + why);
+    play = false;
+    Hide();
 }
 
 void VideoPlayerToRawImage::Assign() {
@@ -151,6 +178,7 @@ void VideoPlayerToRawImage::ShowAndPlay() {
 GW_REFLECT(Orvelle::Bellmast::VideoPlayerToRawImage, "Orvelle.Bellmast.VideoPlayerToRawImage",
            platform::Component)
     .Field("shutOtherInstancesOnPlay", &Orvelle::Bellmast::VideoPlayerToRawImage::shutOtherInstancesOnPlay)
+    .Field("prepareTimeoutSeconds", &Orvelle::Bellmast::VideoPlayerToRawImage::prepareTimeoutSeconds)
     .Method("Hide", &Orvelle::Bellmast::VideoPlayerToRawImage::Hide)
     .Method("Prepare", &Orvelle::Bellmast::VideoPlayerToRawImage::Prepare)
     .Method("Play", &Orvelle::Bellmast::VideoPlayerToRawImage::Play)

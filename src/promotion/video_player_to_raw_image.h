@@ -1,7 +1,9 @@
 #pragma once
 // `VideoPlayerToRawImage`: the image element that shows a promotion video. Prepare() hides the
 // panel's controls and keeps the picture transparent until the video's first picture is ready,
-// then shows everything (Assign). Play() toggles playing and pausing once ready (asked before, it
+// then shows everything (Assign). A video that is not ready within `prepareTimeoutSeconds` of game
+// time, or that cannot be prepared, is logged once and the panel falls back to hidden, as Hide()
+// leaves it, instead of waiting on. Play() toggles playing and pausing once ready (asked before, it
 // plays as soon as the picture is ready); starting one video hides and stops every other panel,
 // so only one plays at a time. Disabling a panel that was set up hides it and stops its video.
 //
@@ -10,6 +12,7 @@
 // every descendant, depth first; the first slider among them gets the range 0 to 1, the first
 // play/pause button follows playback.
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_source.h"
@@ -29,6 +32,8 @@ class VideoPlayerToRawImage : public platform::Component {
 
     // Authored settings.
     bool shutOtherInstancesOnPlay = true;
+    // How long Prepare() waits for the first picture, in seconds of game time.
+    float prepareTimeoutSeconds = 10.0f;
 
     platform::Ref<platform::VideoPlayer> vp;
     platform::Ref<platform::RawImage> ri;
@@ -54,6 +59,8 @@ class VideoPlayerToRawImage : public platform::Component {
     void OnDestroy() override;
 
   private:
+    // The video did not get ready: logs why, once, and hides the panel.
+    void GiveUp(const std::string& why);
     // Sets the active flag of every item; false when that destroyed this panel.
     bool SetItemsActive(bool active);
     void SetAlpha(float alpha);

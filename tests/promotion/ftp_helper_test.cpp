@@ -115,6 +115,48 @@ TEST_F(FtpHelperTest, FailuresAreLoggedAndAnswerEmptyWithoutThePassword) {
     EXPECT_TRUE(log_.Contains("ftp://127.0.0.1:"));
 }
 
+// A CR or LF in any argument would end the command and start one of the caller's choosing.
+TEST_F(FtpHelperTest, ControlCharactersInAnyArgumentAreRefusedAndNothingIsSent) {
+    WriteAll(served_ / "small.bin", "keep me");
+    WriteAll(base_ / "local/up.bin", "up");
+    FTPHelper ftp(host_, "child", kPassword);
+    const std::string injected = "x\r\nDELE small.bin";
+    ftp.Delete(injected);
+    ftp.Rename(injected, "y");
+    ftp.Rename("small.bin", "y\nDELE small.bin");
+    ftp.CreateDirectory("d\rDELE small.bin");
+    ftp.Upload(injected, (base_ / "local/up.bin").string());
+    ftp.Download(injected, (base_ / "local/down.bin").string());
+    EXPECT_EQ(ftp.GetFileSize(injected), "");
+    EXPECT_EQ(ftp.GetFileCreatedDateTime("a\x7f"), "");
+    EXPECT_EQ(ftp.DirectoryListSimple("\tnowhere"), std::vector<std::string>{""});
+    FTPHelper badUser(host_, "child\r\nDELE small.bin", kPassword);
+    badUser.Delete("other.bin");
+    FTPHelper badPassword(host_, "child", std::string(kPassword) + "\r\nDELE small.bin");
+    badPassword.Delete("other.bin");
+
+    EXPECT_EQ(ReadAll(served_ / "small.bin"), "keep me");
+    EXPECT_FALSE(fs::exists(served_ / "y"));
+    EXPECT_FALSE(fs::exists(base_ / "local/down.bin"));
+    ASSERT_EQ(log_.Lines().size(), 11u);
+    for (const auto& line : log_.Lines()) {
+        EXPECT_NE(line.find("control character"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+}
+
+// Credentials in the host address are masked whole, even when the password holds a '/'.
+TEST_F(FtpHelperTest, CredentialsInTheHostAddressNeverReachTheLog) {
+    for (const std::string info : {"child:s3cret/Pa55W0rdz", "child:s3cret@Pa55/W0rdz", "child:/Pa55W0rdz"}) {
+        FTPHelper ftp("ftp://" + info + "@127.0.0.1:" + std::to_string(server_.Port()), "child", "wrong");
+        ftp.Delete("missing.bin");
+        ASSERT_FALSE(log_.Lines().empty()) << info;
+        for (const auto& line : log_.Lines())
+            for (const char* piece : {"s3cret", "Pa55", "W0rdz"})
+                EXPECT_EQ(line.find(piece), std::string::npos) << line;
+    }
+}
+
 TEST_F(FtpHelperTest, AnEmptyListingIsOneEmptyString) {
     fs::create_directories(served_ / "empty");
     FTPHelper ftp(host_, "child", kPassword);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -168,6 +169,38 @@ TEST_F(VideoPanel, StartingOneVideoHidesAndStopsTheOther) {
     platform::Engine::Get().DestroyImmediate(&second.panel->GetSceneObject());
     ASSERT_EQ(VideoPlayerToRawImage::instances.size(), 1u);
     EXPECT_EQ(VideoPlayerToRawImage::instances[0].Get(), first.panel);
+}
+
+// A video that cannot be prepared, or not in time (here a player its author left disabled, which
+// never takes over its preparation), hides its panel with one line saying why, and nothing waits
+// on it any more.
+TEST_F(VideoPanel, AVideoThatIsNotReadyInTimeOrCannotBePlayedHidesThePanelOnce) {
+    Serve("real.mp4");
+    std::ofstream(served_ / "broken.mp4") << "no pictures in here\n";
+    struct Case {
+        const char* file;
+        bool playerDisabled;
+        const char* why;
+    };
+    for (const Case& c : {Case{"broken.mp4", false, "its video cannot be played"},
+                          Case{"real.mp4", true, "its video was not ready within 0.5 s of game time"}}) {
+        Panel p = Make(c.file, {c.file});
+        ASSERT_TRUE(Loaded(p));
+        if (c.playerDisabled) p.player->SetEnabled(false);
+        p.panel->prepareTimeoutSeconds = 0.5f;
+        platform::log::Capture log;
+        p.panel->ShowAndPlay();
+        ASSERT_TRUE(RunFramesUntil([&] { return !p.panel->GetSceneObject().ActiveSelf(); }, 5.0)) << c.file;
+        platform::Engine::Get().RunFrames(10);
+        size_t hidden = 0;
+        for (const auto& line : log.Lines())
+            hidden += line.find("hidden, ") != std::string::npos;
+        EXPECT_EQ(hidden, 1u) << c.file;
+        EXPECT_TRUE(log.Contains(c.why)) << c.file << ": " << log.Lines().back();
+        EXPECT_FALSE(p.controls->ActiveSelf()) << c.file;
+        EXPECT_FALSE(p.panel->ready) << c.file;
+        EXPECT_FALSE(p.player->IsPreparing() || p.player->IsPlaying()) << c.file;
+    }
 }
 
 TEST_F(VideoPanel, AVideoMissingFromTheCacheIsFetchedOnceMore) {

@@ -1,8 +1,10 @@
 #include "platform/video/video_player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string_view>
+#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -27,6 +29,34 @@ constexpr double kDueSlack = 1e-4;
 constexpr int kMaxRestartsPerStep = 4;
 // The largest picture side converted to.
 constexpr int kMaxPictureSide = 4096;
+
+}  // namespace
+
+// What the worker thread makes of the file; the player reads it only once `done` is set.
+struct VideoPlayer::Preparation {
+    std::string file;
+    bool withSound = false;
+    std::unique_ptr<video::VideoDecoder> decoder;  // with its first picture decoded
+    std::string error;
+    video::SoundResult sound = video::SoundResult::None;
+    video::SoundTrack track;
+    std::string soundError;
+    std::atomic<bool> done{false};
+
+    void Run() {
+        decoder = video::VideoDecoder::Open(file, error);
+        if (decoder) {
+            double first = 0.0;
+            const video::VideoDecoder::Step step = decoder->Next(first, error);
+            if (step == video::VideoDecoder::Step::End) error = "it holds no picture";
+            if (step != video::VideoDecoder::Step::Picture) decoder.reset();
+        }
+        if (decoder && withSound) sound = video::DecodeSoundTrack(file, track, soundError);
+        done.store(true, std::memory_order_release);
+    }
+};
+
+namespace {
 
 std::string FileOf(std::string_view url) {
     constexpr std::string_view kScheme = "file://";
@@ -61,6 +91,8 @@ void VideoPlayer::OnDisable() {
 }
 
 void VideoPlayer::Release() {
+    preparing_.reset();  // a worker still running finishes on its own and its results are dropped
+    playWhenPrepared_ = false;
     decoder_.reset();
     if (AudioSource* source = OwnSound()) source->SetClip(nullptr);
     sound_.reset();
@@ -75,54 +107,65 @@ void VideoPlayer::Release() {
 
 void VideoPlayer::Prepare() {
     Release();
+    prepareFailed_ = false;
     const std::string file = FileOf(url);
-    std::string error;
-    std::unique_ptr<video::VideoDecoder> decoder;
     if (file.empty()) {
-        error = "no video file set";
-    } else {
-        decoder = video::VideoDecoder::Open(file, error);
-    }
-    double first = 0.0;
-    if (decoder) {
-        const video::VideoDecoder::Step step = decoder->Next(first, error);
-        if (step == video::VideoDecoder::Step::End) error = "it holds no picture";
-        if (step != video::VideoDecoder::Step::Picture) decoder.reset();
-    }
-    if (!decoder) {
-        log::Error(Who() + ": cannot play " + log::Quoted(file) + ": " + error);
+        prepareFailed_ = true;
+        log::Error(Who() + ": cannot play " + log::Quoted(file) + ": no video file set");
         return;
     }
-    decoder_ = std::move(decoder);
+    auto preparation = std::make_shared<Preparation>();
+    preparation->file = file;
+    preparation->withSound = audioSource.Get() != nullptr;
+    std::thread([preparation] { preparation->Run(); }).detach();
+    preparing_ = std::move(preparation);
+}
+
+bool VideoPlayer::TakePreparation() {
+    if (!preparing_->done.load(std::memory_order_acquire)) return false;
+    const std::shared_ptr<Preparation> done = std::move(preparing_);
+    const bool play = playWhenPrepared_;
+    playWhenPrepared_ = false;
+    if (!done->decoder) {
+        prepareFailed_ = true;
+        log::Error(Who() + ": cannot play " + log::Quoted(done->file) + ": " + done->error);
+        return false;
+    }
+    decoder_ = std::move(done->decoder);
     // The first picture shows from the start, whatever its own time.
     pending_ = true;
     pendingAt_ = 0.0;
     pendingFrame_ = 0;
     ShowPending();
-    PrepareSound(file);
+    PrepareSound(*done);
+    if (play) Play();
+    return true;
 }
 
-void VideoPlayer::PrepareSound(const std::string& file) {
+void VideoPlayer::PrepareSound(Preparation& done) {
     AudioSource* source = audioSource.Get();
     if (source == nullptr) return;
-    video::SoundTrack track;
-    std::string error;
-    switch (video::DecodeSoundTrack(file, track, error)) {
+    switch (done.sound) {
         case video::SoundResult::None:
             return;
         case video::SoundResult::Refused:
-            log::Warning(Who() + ": " + log::Quoted(file) + " plays without sound: " + error);
+            log::Warning(Who() + ": " + log::Quoted(done.file) + " plays without sound: " + done.soundError);
             return;
         case video::SoundResult::Decoded:
             break;
     }
-    sound_ = AudioClip::FromSamples(file, track.channels, track.frequency, std::move(track.samples));
+    sound_ = AudioClip::FromSamples(done.file, done.track.channels, done.track.frequency,
+                                    std::move(done.track.samples));
     source->loop = false;
     source->SetClip(sound_.get());
 }
 
 void VideoPlayer::Play() {
-    if (!decoder_) Prepare();
+    if (!decoder_ && !preparing_) Prepare();
+    if (preparing_) {
+        playWhenPrepared_ = true;
+        return;
+    }
     if (!decoder_ || playing_) return;
     if (ended_ && !pending_ && time_ + kDueSlack >= endAt_) {
         // Played to its end: play again from the start.
@@ -158,6 +201,7 @@ void VideoPlayer::SoundPlay() {
 
 void VideoPlayer::Pause() {
     playing_ = false;
+    playWhenPrepared_ = false;
     if (AudioSource* source = OwnSound()) source->Pause();
 }
 
@@ -215,6 +259,11 @@ void VideoPlayer::ShowPending() {
 }
 
 void VideoPlayer::Advance(double seconds) {
+    // The step that takes over a finished preparation starts the video's time at the next.
+    if (preparing_) {
+        TakePreparation();
+        return;
+    }
     if (!playing_ || !decoder_) return;
     time_ += seconds;
     int restarts = 0;

@@ -2,8 +2,10 @@
 // `VideoPlayer` (component "VideoPlayer"): plays a video file into a RawImage, its sound through
 // an AudioSource.
 //
-// Prepare opens the file and decodes its first picture, which the target image shows at once:
-// from then on the player is prepared. Play (preparing first if needed) moves the video on at the
+// Prepare opens the file, decodes its first picture and its sound on a worker thread, so that no
+// frame waits for the file; the animation step that finds the work done shows the first picture
+// in the target image: from then on the player is prepared. Play while it prepares plays as soon
+// as it is prepared. Play (preparing first if needed) moves the video on at the
 // animation step of every frame by the frame's game time, showing each picture whose time has
 // come; Pause holds the picture shown; Stop closes the file (a later Play prepares it again). At
 // the end a looping video starts over; any other stops on its last picture and fires `onEnd`
@@ -13,7 +15,7 @@
 // where those are 0, or with `atImageSize` at the size the target image has on screen (so it is
 // drawn pixel for pixel), into a buffer that keeps its capacity: steady playback allocates nothing.
 //
-// The sound track is decoded whole when the player is prepared and handed to `audioSource` as a
+// The sound track is decoded whole while the player prepares and handed to `audioSource` as a
 // clip of its own; the source plays, pauses, rewinds and stops with the pictures. A file that
 // cannot be read, is no video or is cut off is logged in one line naming it and the player stays
 // unprepared; a picture that fails to decode later ends the video there, logged once.
@@ -65,6 +67,10 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     void Pause();
     void Stop();
     bool IsPrepared() const { return decoder_ != nullptr; }
+    // Prepare was asked and its work is not done yet.
+    bool IsPreparing() const { return preparing_ != nullptr; }
+    // The last preparation failed (logged); cleared by the next Prepare.
+    bool PrepareFailed() const { return prepareFailed_; }
     bool IsPlaying() const { return playing_; }
 
     // Seconds into the video, and the number of the picture shown (0 for the first).
@@ -86,18 +92,22 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     void OnDisable() override;
 
   private:
+    struct Preparation;
     enum class Fetched { Picture, End };
+    // Takes over the worker's results once it is done; false while it is still working.
+    bool TakePreparation();
     Fetched FetchNext();
     void ShowPending();
     void PictureSize(int& width, int& height) const;
     void Release();
-    void PrepareSound(const std::string& file);
+    void PrepareSound(Preparation& done);
     // The sound source while it holds this player's sound (nothing else has taken it over).
     AudioSource* OwnSound() const;
     void SoundPlay();
     void FireEnd();
     std::string Who() const;
 
+    std::shared_ptr<Preparation> preparing_;  // shared with the worker, which may outlive us
     std::unique_ptr<video::VideoDecoder> decoder_;
     std::unique_ptr<AudioClip> sound_;
     std::vector<uint8_t> picture_;
@@ -112,6 +122,8 @@ class VideoPlayer final : public Component, public Listed<VideoPlayer> {
     bool pending_ = false;
     bool ended_ = false;
     bool playing_ = false;
+    bool playWhenPrepared_ = false;
+    bool prepareFailed_ = false;
 };
 
 }  // namespace platform

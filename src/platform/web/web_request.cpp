@@ -9,15 +9,7 @@ namespace {
 
 bool HasFetchableScheme(std::string_view url) {
     for (std::string_view scheme : {"http://", "https://", "file://"}) {
-        if (url.size() > scheme.size()) {
-            bool same = true;
-            for (size_t i = 0; i < scheme.size() && same; ++i) {
-                char c = url[i];
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                same = c == scheme[i];
-            }
-            if (same) return true;
-        }
+        if (url.size() > scheme.size() && WebRequest::Transfer::StartsWithNoCase(url, scheme)) return true;
     }
     return false;
 }

@@ -7,8 +7,11 @@
 //   if (request->Succeeded()) Use(request->Body());
 //
 // Only http, https and file URLs are accepted; redirects may lead to http and https only (never
-// from a server to a local file). Certificates are verified. A body that grows past `maxBytes` is
-// stopped while it streams, never read whole first. An HTTP status of 400 or more is a failure.
+// from a server to a local file), and once a transfer went over https no redirect takes it back
+// to plain http. Certificates are verified. A body that grows past `maxBytes` is stopped while it
+// streams, never read whole first. An HTTP status of 400 or more is a failure. A transfer that
+// stays below `lowSpeedBytesPerSecond` for `lowSpeedSeconds` is stopped as stalled, so that a
+// line that went quiet does not hold its request until the whole timeout.
 //
 // With `toFile`, the body streams to `<toFile>.part` (created fresh; a symbolic link or anything
 // else at that name is replaced, never followed) and is renamed over `toFile` only when the fetch
@@ -30,9 +33,14 @@
 namespace platform {
 
 struct WebRequestOptions {
-    std::size_t maxBytes = 16u << 20;  // the largest body accepted
-    std::filesystem::path toFile;      // empty: the body is kept in memory
-    long timeoutSeconds = 60;          // the whole transfer, connection included
+    std::size_t maxBytes = 16u << 20;   // the largest body accepted
+    std::filesystem::path toFile = {};  // empty: the body is kept in memory
+    long timeoutSeconds = 60;           // the whole transfer, connection included
+    // A slow home line stays well above 1 kB/s; one below it for half a minute has stalled.
+    long lowSpeedBytesPerSecond = 1024;
+    long lowSpeedSeconds = 30;
+    // Certificate authorities to trust instead of the system's (a PEM file); empty: the system's.
+    std::filesystem::path caFile = {};
 };
 
 class WebRequest {

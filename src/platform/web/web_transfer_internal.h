@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/web/web_request.h"
 
@@ -32,7 +33,10 @@ struct WebRequest::Transfer {
     int fd = -1;                       // the ".part" file of a request to a file
     std::filesystem::path partPath;    // empty for memory requests
     bool capped = false;               // the body passed maxBytes
+    bool pausable = true;              // libcurl reads a local file in one go and cannot pause it
     bool paused = false;               // took its share of this frame; resumes at the next
+    bool wentSecure = false;           // some answer came over https
+    std::string refusedRedirect;       // why a redirect was refused
     std::size_t frameBytes = 0;        // received in this frame's step
     std::shared_ptr<FileFlush> flush;  // set once the body is complete, until the file is stored
     std::string writeError;            // the ".part" file could not be written
@@ -42,7 +46,7 @@ struct WebRequest::Transfer {
         auto& request = *static_cast<WebRequest*>(user);
         Transfer& self = *request.transfer_;
         const size_t bytes = size * count;
-        if (self.frameBytes >= kFrameBudgetBytes) {
+        if (self.pausable && self.frameBytes >= kFrameBudgetBytes) {
             // A frame takes a bounded share, so that a fast line never makes a long frame.
             self.paused = true;
             return CURL_WRITEFUNC_PAUSE;
@@ -68,6 +72,41 @@ struct WebRequest::Transfer {
         }
         request.received_ += bytes;
         return bytes;
+    }
+
+    // Sees every header line of every answer, redirects included, before libcurl follows one:
+    // refuses a redirect that would leave https for plain http.
+    static size_t Header(char* data, size_t size, size_t count, void* user) {
+        auto& request = *static_cast<WebRequest*>(user);
+        Transfer& self = *request.transfer_;
+        const size_t bytes = size * count;
+        const char* scheme = nullptr;
+        curl_easy_getinfo(self.easy, CURLINFO_SCHEME, &scheme);
+        if (scheme != nullptr && StartsWithNoCase(scheme, "https")) self.wentSecure = true;
+        constexpr std::string_view kLocation = "location:";
+        std::string_view line(data, bytes);
+        if (!self.wentSecure || !StartsWithNoCase(line, kLocation)) return bytes;
+        long status = 0;
+        curl_easy_getinfo(self.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status >= 400) return bytes;  // only a redirect is followed
+        line.remove_prefix(kLocation.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (!StartsWithNoCase(line, "http:")) return bytes;  // relative, or https
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.remove_suffix(1);
+        self.refusedRedirect = "refused a redirect from https to plain http (" + std::string(line) + ")";
+        return 0;  // stops the transfer
+    }
+
+    static bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+        if (text.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            char c = text[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != prefix[i]) return false;
+        }
+        return true;
     }
 
     void CloseFile() {

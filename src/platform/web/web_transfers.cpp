@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/engine.h"
@@ -78,9 +79,11 @@ bool WebTransfers::Start(WebRequest& request) {
         return fail("the transfer could not be set up");
     }
     transfer->easy = easy;
+    const bool secure = WebRequest::Transfer::StartsWithNoCase(request.url_, "https:");
+    transfer->pausable = !WebRequest::Transfer::StartsWithNoCase(request.url_, "file:");
     curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -89,7 +92,13 @@ bool WebTransfers::Start(WebRequest& request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, request.options_.timeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, std::min(request.options_.timeoutSeconds, 20L));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, request.options_.lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.options_.lowSpeedSeconds);
+    if (!request.options_.caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, request.options_.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.options_.maxBytes));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::Transfer::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->curlError);
@@ -176,6 +185,15 @@ void WebTransfers::Finish(WebRequest& request, int code) {
     std::string error;
     if (transfer.capped || result == CURLE_FILESIZE_EXCEEDED) {
         error = "the body is larger than its cap of " + std::to_string(request.options_.maxBytes) + " bytes";
+    } else if (!transfer.refusedRedirect.empty()) {
+        error = transfer.refusedRedirect;
+    } else if (result == CURLE_UNSUPPORTED_PROTOCOL && transfer.wentSecure) {
+        error = "refused a redirect from https to another scheme";
+        if (transfer.curlError[0] != '\0') error += std::string(" (") + transfer.curlError + ")";
+    } else if (result == CURLE_OPERATION_TIMEDOUT &&
+               std::string_view(transfer.curlError).starts_with("Operation too slow")) {
+        error = "the transfer stalled: below " + std::to_string(request.options_.lowSpeedBytesPerSecond) +
+                " bytes a second for " + std::to_string(request.options_.lowSpeedSeconds) + " s";
     } else if (!transfer.writeError.empty()) {
         error = "cannot write " + transfer.partPath.string() + ": " + transfer.writeError;
     } else if (result != CURLE_OK) {

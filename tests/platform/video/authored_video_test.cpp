@@ -38,6 +38,7 @@ TEST_F(AuthoredVideo, APlayerIsReadWithItsFieldsAndPlaysOnAwakeToItsEndList) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->targetImage.Get(), promo.GetComponent<platform::RawImage>());
     EXPECT_EQ(player->audioSource.Get(), promo.GetComponent<platform::AudioSource>());
+    ASSERT_TRUE(Prepared(*player));
     EXPECT_TRUE(player->IsPlaying()) << "played on awake";
     EXPECT_EQ(promo.GetComponent<platform::RawImage>()->PictureWidth(), 16);
     Frame(20);

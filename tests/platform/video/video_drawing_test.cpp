@@ -55,6 +55,7 @@ TEST_F(VideoDrawing, AFrameOfTheVideoIsDrawnIntoTheCanvasImage) {
     player.targetImage = &image;
     player.atImageSize = true;
     player.Play();
+    ASSERT_TRUE(Prepared(player));
     Frame(7);
     ASSERT_TRUE(Shows(player, 7));
     EXPECT_EQ(image.PictureWidth(), 192) << "converted at the size it is drawn";

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -62,6 +64,17 @@ class VideoTest : public WorldTest {
             EXPECT_TRUE(MakeVideo(file, shape, error)) << error;
         }
         return file;
+    }
+
+    // Runs frames until the player's preparation (on its worker) is taken over; true when it
+    // is prepared then. The frame that takes it over does not move the video on.
+    static bool Prepared(const platform::VideoPlayer& player) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (player.IsPreparing() && std::chrono::steady_clock::now() < end) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return player.IsPrepared();
     }
 
     static platform::VideoPlayer& Player(platform::SceneObject& object, const std::string& url) {

@@ -37,7 +37,8 @@ TEST_F(VideoPlayback, PicturesShowAtTheirTimesIntoTheImagePauseHoldsThemStopStar
     Clock().SetFixedStep(0.05f);  // two game frames per picture
 
     player.Prepare();
-    ASSERT_TRUE(player.IsPrepared());
+    EXPECT_FALSE(player.IsPrepared()) << "the file is read off the frame";
+    ASSERT_TRUE(Prepared(player));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(image.PictureWidth(), 64);
     EXPECT_EQ(image.PictureHeight(), 48);
@@ -68,6 +69,7 @@ TEST_F(VideoPlayback, PicturesShowAtTheirTimesIntoTheImagePauseHoldsThemStopStar
     EXPECT_FALSE(player.IsPrepared());
     EXPECT_FALSE(player.IsPlaying());
     player.Play();
+    ASSERT_TRUE(Prepared(player));
     EXPECT_TRUE(Shows(player, 0)) << "stopped, it prepares again from the start";
     Frame(2);
     EXPECT_TRUE(Shows(player, 1));
@@ -79,7 +81,7 @@ TEST_F(VideoPlayback, TheEndFiresOnceAndHoldsTheLastPictureAndPlayStartsOver) {
     int ends = 0;
     player.endListeners.Add(platform::Delegate<void()>::From([&ends] { ++ends; }));
     player.Play();
-    ASSERT_TRUE(player.IsPrepared());
+    ASSERT_TRUE(Prepared(player));
     Frame(19);
     EXPECT_TRUE(Shows(player, 19));
     EXPECT_TRUE(player.IsPlaying());
@@ -104,6 +106,7 @@ TEST_F(VideoPlayback, ALoopingVideoStartsOverWithoutEnding) {
     int ends = 0;
     player.endListeners.Add(platform::Delegate<void()>::From([&ends] { ++ends; }));
     player.Play();
+    ASSERT_TRUE(Prepared(player));
     Frame(20);
     EXPECT_TRUE(Shows(player, 0));
     Frame(23);
@@ -122,6 +125,7 @@ TEST_F(VideoPlayback, AnEndHandlerMayDestroyThePlayerAndTheFrameGoesOn) {
         platform::Delegate<void()>::From([] { throw std::runtime_error("late listener"); }));
     first.Play();
     second.Play();
+    ASSERT_TRUE(Prepared(first) && Prepared(second));
     const platform::log::Capture capture;
     Frame(20);
     EXPECT_TRUE(platform::Ref<VideoPlayer>(&second).Get() != nullptr);
@@ -138,7 +142,7 @@ TEST_F(VideoPlayback, PicturesConvertAtTheSizeAsked) {
     player.pictureWidth = 32;
     player.pictureHeight = 20;
     player.Prepare();
-    ASSERT_TRUE(player.IsPrepared());
+    ASSERT_TRUE(Prepared(player));
     EXPECT_EQ(player.VideoWidth(), 64);
     EXPECT_EQ(image.PictureWidth(), 32);
     EXPECT_EQ(image.PictureHeight(), 20);
@@ -152,7 +156,7 @@ TEST_F(VideoPlayback, TheSoundPlaysPausesAndStopsWithThePictures) {
     VideoPlayer& player = Player(object, Video(true));
     player.audioSource = &source;
     player.Prepare();
-    ASSERT_TRUE(player.IsPrepared());
+    ASSERT_TRUE(Prepared(player));
     const platform::AudioClip* clip = source.Clip();
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Channels(), 1);
@@ -200,6 +204,8 @@ TEST_P(BadVideo, IsRefusedInOneLineNamingItAndNothingPlays) {
     player.targetImage = &image;
     const platform::log::Capture capture;
     player.Play();
+    EXPECT_FALSE(Prepared(player));
+    EXPECT_TRUE(player.PrepareFailed());
     Frame(3);
     ASSERT_EQ(capture.Lines().size(), 1u) << capture.Lines().front();
     EXPECT_TRUE(capture.Contains(name)) << capture.Lines().front();
@@ -245,7 +251,7 @@ TEST_F(VideoPlayback, DamageBehindTheFirstPictureEndsTheVideoThereInOneLine) {
         player.endListeners.Add(platform::Delegate<void()>::From([&ends] { ++ends; }));
         const platform::log::Capture capture;
         player.Play();
-        ASSERT_TRUE(player.IsPrepared()) << file;
+        ASSERT_TRUE(Prepared(player)) << file;
         Frame(25);
         EXPECT_FALSE(player.IsPlaying()) << file;
         EXPECT_EQ(ends, 1) << file;
@@ -263,6 +269,7 @@ TEST_F(VideoPlayback, SteadyPlaybackFramesAllocateNothingOfOurs) {
     player.targetImage = &image;
     player.isLooping = true;
     player.Play();
+    ASSERT_TRUE(Prepared(player));
     Frame(25);  // once round, so every path (a restart included) has run
     const long before = testing_support::Allocations();
     Frame(30);

@@ -7,11 +7,17 @@ GET /endless          a body without end (no length), until the client stops rea
 GET /bytes/N          N bytes of 'x'
 GET /fault/KIND/NAME  the file NAME when it ends in ".manifest", otherwise the answer of /KIND
                       (status/404, status/500, truncated or endless) for it
+GET /redirect?to=URL  a 302 to URL (escaped)
+GET /stall            announces 1000 bytes, sends 10, then nothing for a minute
 Every request is appended to the folder's ".requests" log, one path per line.
+With a certificate and its key as second and third arguments, it speaks https.
 """
 import http.server
 import os
+import ssl
 import sys
+import time
+import urllib.parse
 
 root = sys.argv[1]
 
@@ -59,6 +65,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
+        elif path.startswith("/redirect?to="):
+            self.send_response(302)
+            self.send_header("Location", urllib.parse.unquote(path[len("/redirect?to="):]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path == "/stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            time.sleep(60)
+            self.close_connection = True
         elif path.startswith("/bytes/"):
             self.answer(200, b"x" * int(path[len("/bytes/"):]))
         else:
@@ -73,5 +92,9 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 server = Server(("127.0.0.1", 0), Handler)
+if len(sys.argv) > 3:
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = tls.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -132,6 +133,95 @@ TEST_F(WebRequestTest, DestroyingARunningRequestCancelsItAndRemovesItsTemporary)
     EXPECT_EQ(platform::WebTransfers::Get().Running(), 0u);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin.part"));
+}
+
+// Larger than one frame's share: a local file is read in one go (it cannot be paused), a served
+// body over several frames; both arrive whole, in memory and to a file.
+TEST_F(WebRequestTest, BodiesLargerThanOneFramesShareArriveWholeFromFilesAndServers) {
+    std::string payload(3u << 20, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    WriteAll(folder_ / "big.bin", payload);
+    const std::string fileUrl = "file://" + (folder_ / "big.bin").string();
+    for (const std::string& url : {fileUrl, server_.Url("/files/big.bin")}) {
+        auto inMemory = Fetch(url);
+        ASSERT_TRUE(inMemory->Succeeded()) << url << ": " << inMemory->Error();
+        EXPECT_TRUE(inMemory->BodyText() == payload) << url;
+        const fs::path target = folder_ / "copy.bin";
+        auto toFile = Fetch(url, {.toFile = target});
+        ASSERT_TRUE(toFile->Succeeded()) << url << ": " << toFile->Error();
+        EXPECT_TRUE(ReadAll(target) == payload) << url;
+        fs::remove(target);
+    }
+    auto capped = Fetch(fileUrl, {.maxBytes = 1u << 20});
+    EXPECT_NE(capped->Error().find("larger than its cap"), std::string::npos) << capped->Error();
+}
+
+// A self-signed certificate for 127.0.0.1, made fresh, and an https server that presents it.
+class SecureWebRequestTest : public WebRequestTest {
+  protected:
+    SecureWebRequestTest()
+        : certificate_(MakeCertificate(folder_)),
+          secure_(test::HttpServerScript(),
+                  {folder_.string(), certificate_.string(), (folder_ / "tls.key").string()}) {}
+
+    static fs::path MakeCertificate(const fs::path& folder) {
+        const fs::path certificate = folder / "tls.crt";
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+            " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            (folder / "tls.key").string() + " -out " + certificate.string() + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("openssl could not make a certificate");
+        return certificate;
+    }
+
+    std::string SecureUrl(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(secure_.Port()) + path;
+    }
+    static std::string RedirectTo(const std::string& url) {
+        return "/redirect?to=" + platform::EscapeUrl(url);
+    }
+
+    fs::path certificate_;
+    test::LoopbackServer secure_;
+};
+
+TEST_F(SecureWebRequestTest, RedirectsNeverLeaveHttpsForPlainHttp) {
+    const std::string plain = server_.Url("/bytes/4");
+    const std::string secure = SecureUrl("/bytes/4");
+    struct Case {
+        std::string url;
+        bool follows;
+    };
+    const Case cases[] = {
+        {SecureUrl(RedirectTo(secure)), true},
+        {server_.Url(RedirectTo(secure)), true},
+        {server_.Url(RedirectTo(plain)), true},
+        {SecureUrl(RedirectTo(plain)), false},
+        {server_.Url(RedirectTo(SecureUrl(RedirectTo(plain)))), false},
+    };
+    for (const Case& c : cases) {
+        auto request = Fetch(c.url, {.caFile = certificate_});
+        if (c.follows) {
+            EXPECT_TRUE(request->Succeeded()) << c.url << ": " << request->Error();
+            EXPECT_EQ(request->BodyText(), "xxxx") << c.url;
+        } else {
+            EXPECT_NE(request->Error().find("refused a redirect from https to plain http"), std::string::npos)
+                << c.url << ": " << request->Error();
+            EXPECT_EQ(request->BodyText(), "") << c.url;
+        }
+    }
+}
+
+TEST_F(WebRequestTest, AStalledTransferIsStoppedWellBeforeItsTimeout) {
+    const fs::path target = folder_ / "stalled.bin";
+    auto request =
+        Fetch(server_.Url("/stall"), {.toFile = target, .lowSpeedBytesPerSecond = 100, .lowSpeedSeconds = 1});
+    EXPECT_NE(request->Error().find("stalled: below 100 bytes a second for 1 s"), std::string::npos)
+        << request->Error();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(folder_ / "stalled.bin.part"));
 }
 
 TEST(UrlEscape, EscapesEverythingButUnreservedAndRoundTrips) {
