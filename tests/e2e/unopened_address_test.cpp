@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "corner_driver.h"
+#include "drawn_frame.h"
 #include "platform/device/device.h"
 
 namespace {
@@ -45,6 +46,11 @@ class UnopenedAddress : public e2e::CornerDriver, public ::testing::WithParamInt
         }
         if (const char* path = std::getenv("PATH")) oldPath_ = path;
         ::setenv("PATH", openerFolder_.c_str(), 1);
+        // Drawn once, for a look at the address as it is shown (GW_SCREENSHOT_DIR).
+        drawing_ = GetParam().script != nullptr && GetParam().shown;
+        if (drawing_) {
+            ASSERT_NO_FATAL_FAILURE(drawn_.Open());
+        }
     }
     void TearDown() override {
         if (oldPath_) ::setenv("PATH", oldPath_->c_str(), 1);
@@ -62,6 +68,8 @@ class UnopenedAddress : public e2e::CornerDriver, public ::testing::WithParamInt
         });
     }
 
+    e2e::DrawnFrame drawn_;
+    bool drawing_ = false;
     fs::path openerFolder_;
     std::optional<std::string> oldPath_;
 };
@@ -87,6 +95,10 @@ TEST_P(UnopenedAddress, TheCornerShowsWhatTheDesktopCouldNotOpen) {
         EXPECT_EQ(TextOf(*FindBelow(overlay, "Address")), link.typed);
         EXPECT_EQ(TextOf(*FindBelow(overlay, "Explanation")).rfind("Cet appareil n'a pas pu ouvrir", 0), 0u)
             << "in the player's language: " << TextOf(*FindBelow(overlay, "Explanation"));
+        if (drawing_) {
+            Frames(2);
+            drawn_.Keep(std::string("unopened-") + link.tile);
+        }
         Back();
         EXPECT_FALSE(overlay.ActiveSelf());
         EXPECT_TRUE(corner_->ActiveSelf()) << "the back key closed the address only";

@@ -834,9 +834,9 @@ def unopened_address_overlay(ids):
         ui_rect(ids, None, None, stretch=True),
         comp(ids, "Orvelle.Tools.BackButtonRegister", {"toRegister": [oid]}, cid=register),
     ], children=[shade(ids), box(ids, (1300, 640), [
-        obj(ids, "Explanation", components=[ui_rect(ids, (0.5, 1), (1160, 200), pivot=(0.5, 1), position=(0, -50)),
+        obj(ids, "Explanation", components=[ui_rect(ids, (0.5, 0), (980, 220), pivot=(0.5, 0), position=(0, 60)),
                                             *ui_text(ids, "", 52, TR_UNOPENED_ADDRESS)]),
-        obj(ids, "Address", components=[ui_rect(ids, (0.5, 0.5), (1160, 180), position=(0, 0)), *text]),
+        obj(ids, "Address", components=[ui_rect(ids, (0.5, 0.5), (1160, 180), position=(0, 90)), *text]),
         close_button(ids, register),
     ])])
     return node, oid, address
