@@ -3,35 +3,23 @@
 // With a server set, the menu's promotion loader leaves the cache made and cleaned of the files
 // nobody read for a week; the loader still requests nothing.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/web/loopback_server.h"
+#include "promotion/downloader_fixture.h"
 #include "run_gloamward.h"
 
 namespace gloamward::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetAccessedDaysAgo(const fs::path& file, double days) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    timespec times[2] = {{static_cast<time_t>(static_cast<double>(now.tv_sec) - days * 86400.0), 0},
-                         {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
-}
 
 struct PromotionCase {
     const char* name;
@@ -61,11 +49,7 @@ class PromotionSettings : public ::testing::TestWithParam<PromotionCase> {
         return content;
     }
 
-    std::string Requests() const {
-        std::ostringstream text;
-        text << std::ifstream(base_ / "served" / ".requests").rdbuf();
-        return text.str();
-    }
+    std::string Requests() const { return test::ReadAll(base_ / "served" / ".requests"); }
 
     fs::path base_;
 };
@@ -80,8 +64,8 @@ TEST_P(PromotionSettings, ARunMakesACacheOnlyForASetServerAndSendsNothing) {
         fs::create_directories(cache);
         std::ofstream(cache / "stale.png") << "stale";
         std::ofstream(cache / "fresh.png") << "fresh";
-        ASSERT_NO_FATAL_FAILURE(SetAccessedDaysAgo(cache / "stale.png", 8));
-        ASSERT_NO_FATAL_FAILURE(SetAccessedDaysAgo(cache / "fresh.png", 1));
+        test::SetAccessedDaysAgo(cache / "stale.png", 8);
+        test::SetAccessedDaysAgo(cache / "fresh.png", 1);
     }
     std::vector<std::string> args = {"--headless",
                                      "--frames",
