@@ -7,7 +7,8 @@ GET /endless          a body without end (no length), until the client stops rea
 GET /bytes/N          N bytes of 'x'
 GET /fault/KIND/NAME  the file NAME when it ends in ".manifest", otherwise the answer of /KIND
                       (status/404, status/500, truncated or endless) for it
-Every request is appended to the folder's ".requests" log, one path per line.
+Every request is appended to the folder's ".requests" log, one path per line; a request by another
+method than GET is logged as "METHOD path" and answered 405.
 """
 import http.server
 import os
@@ -63,6 +64,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"x" * int(path[len("/bytes/"):]))
         else:
             self.answer(404, b"unknown")
+
+    def refuse(self):
+        with open(os.path.join(root, ".requests"), "a") as log:
+            log.write(self.command + " " + self.path + "\n")
+        self.answer(405, b"")
+
+    do_HEAD = do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = refuse
 
 
 class Server(http.server.ThreadingHTTPServer):
