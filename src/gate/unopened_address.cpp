@@ -2,31 +2,10 @@
 
 #include "platform/authoring/reflect.h"
 #include "platform/device/device.h"
+#include "platform/web/url_escape.h"
 
 namespace Orvelle::Tools {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 using Listener = platform::Delegate<void(std::string_view)>;
 
@@ -36,7 +15,8 @@ std::string UnopenedAddress::TypedAddress(std::string_view url) {
     constexpr std::string_view kMail = "mailto:";
     if (url.substr(0, kMail.size()) != kMail) return std::string(url);
     const std::string_view rest = url.substr(kMail.size());
-    return PercentDecoded(rest.substr(0, rest.find('?')));
+    const std::string_view address = rest.substr(0, rest.find('?'));
+    return platform::UnescapeUrl(address).value_or(std::string(address));
 }
 
 void UnopenedAddress::Show(std::string_view url) {

@@ -271,7 +271,11 @@ bool PrepareDataDirectory(const std::filesystem::path& folder, std::string& prob
     return true;
 }
 
-Device::~Device() { ReapFinishedOpeners(); }
+Device::~Device() {
+    // Nobody is left to show a failure to.
+    urlNotOpened.Clear();
+    ReapFinishedOpeners();
+}
 
 void Device::Configure(const DeviceSetup& setup, const LocaleEnvironment& environment) {
     productName_ = setup.productName;
@@ -376,6 +380,7 @@ void Device::ReportNotOpened(std::string_view url) {
 }
 
 void Device::Reset() {
+    urlNotOpened.Clear();
     ReapFinishedOpeners();
     productName_.clear();
     language_ = SystemLanguage::Unknown;
@@ -385,7 +390,6 @@ void Device::Reset() {
     vibrationRequests_ = 0;
     dataDirectory_.clear();
     openedUrls_.clear();
-    urlNotOpened.Clear();
 }
 
 Device& GetDevice() {

@@ -175,7 +175,8 @@ class Device {
     void Vibrate() { ++vibrationRequests_; }
     std::uint64_t VibrationRequests() const { return vibrationRequests_; }
 
-    // Back to the state of a new Device (openers still running are reaped later, not waited for).
+    // Back to the state of a new Device, with no listener (openers still running are reaped later,
+    // not waited for).
     void Reset();
 
   private:
