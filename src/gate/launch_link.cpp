@@ -1,11 +1,14 @@
 #include "gate/launch_link.h"
 
 #include "gate/gate_request.h"
+#include "gate/outward_addresses.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 
 namespace Orvelle::Tools {
+
+const std::string& LaunchLink::Url() const { return link.empty() ? OutwardAddresses::Get().otherApps : link; }
 
 void LaunchLink::OnCreate() {
     button_ = GetComponent<platform::Button>();
@@ -28,7 +31,7 @@ void LaunchLink::OnClick() {
 }
 
 void LaunchLink::ControlResult(bool pass) {
-    if (pass) platform::GetDevice().OpenUrl(link);
+    if (pass) platform::GetDevice().OpenUrl(Url());
 }
 
 }  // namespace Orvelle::Tools

@@ -1,7 +1,8 @@
 #pragma once
 // `LaunchLink`: a button that opens a fixed link (another app's page, a web page) once the
 // parental gate is passed. Without a button on its object it logs "No Button Component to
-// launch." as it is created and never reacts.
+// launch." as it is created and never reacts. With no authored link it opens the other-apps page of
+// the outward addresses (outward_addresses.h).
 
 #include <string>
 
@@ -16,6 +17,9 @@ class LaunchLink : public platform::Component {
   public:
     // Authored settings.
     std::string link;
+
+    // What a right answer opens.
+    const std::string& Url() const;
 
     // The button's click: asks the gate.
     void OnClick();

@@ -2,6 +2,7 @@
 
 #include "gate/gate_request.h"
 #include "gate/mail_url.h"
+#include "gate/outward_addresses.h"
 #include "gate/parental_check_manager.h"
 #include "input/touch_event_manager.h"
 #include "platform/authoring/reflect.h"
@@ -60,6 +61,14 @@ void RateMe::Close(WaitPopUp shown) {
     HideRateMe();
 }
 
+const std::string& RateMe::StorePageUrl() const {
+    return storePageGoogle.empty() ? OutwardAddresses::Get().storePage : storePageGoogle;
+}
+
+std::string RateMe::FeedbackMailUrl() const {
+    return MailUrl(emailAddress.empty() ? OutwardAddresses::Get().supportMail : emailAddress, subject, text);
+}
+
 void RateMe::DelayRateMe() { Close(WaitPopUp::DELAYED); }
 
 void RateMe::DisableRateMe() { Close(WaitPopUp::NEVER); }
@@ -77,13 +86,13 @@ void RateMe::HideRateMe() {
 
 void RateMe::StorePage(bool pass) {
     if (!pass) return;
-    platform::GetDevice().OpenUrl(storePageGoogle);
+    platform::GetDevice().OpenUrl(StorePageUrl());
     DisableRateMe();
 }
 
 void RateMe::SendEmail(bool pass) {
     if (!pass) return;
-    platform::GetDevice().OpenUrl(MailUrl(emailAddress, subject, text));
+    platform::GetDevice().OpenUrl(FeedbackMailUrl());
     DisableRateMe();
 }
 

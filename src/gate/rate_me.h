@@ -10,7 +10,8 @@
 //
 // Storing "shown" closes the prompt: input resumes, every step is hidden and the preferences are
 // saved. A wrong gate answer leaves the prompt where it was, its input paused. The keys are
-// written, never read back here.
+// written, never read back here. An empty store page or mail address is taken from the outward
+// addresses (outward_addresses.h) when it is needed.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +49,10 @@ class RateMe : public platform::Component {
     // The gate's answers.
     void StorePage(bool pass);
     void SendEmail(bool pass);
+
+    // What a positive answer opens.
+    const std::string& StorePageUrl() const;
+    std::string FeedbackMailUrl() const;
 
   private:
     void Close(WaitPopUp shown);

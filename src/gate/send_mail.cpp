@@ -4,6 +4,7 @@
 
 #include "gate/gate_request.h"
 #include "gate/mail_url.h"
+#include "gate/outward_addresses.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -14,7 +15,9 @@ std::string SendMail::Subject() {
     return fmt::format("Bug {} {}", platform::GetDevice().ProductName(), kSystemName);
 }
 
-std::string SendMail::Url() const { return MailUrl(email, Subject(), body); }
+std::string SendMail::Url() const {
+    return MailUrl(email.empty() ? OutwardAddresses::Get().supportMail : email, Subject(), body);
+}
 
 void SendMail::OnCreate() {
     button_ = GetComponent<platform::Button>();

@@ -1,6 +1,7 @@
 #pragma once
 // `SendMail`: a button that opens the mail composer with a problem report to the support address,
-// once the parental gate is passed. The subject reads "Bug <product> <system>" (the product's name
+// once the parental gate is passed. The support address is the outward addresses' (outward_addresses.h)
+// unless the button names another. The subject reads "Bug <product> <system>" (the product's name
 // as the device reports it); the mail URL is built as mail_url.h says. Without a button on its
 // object it logs "No Button Component to send." as it is created and never reacts.
 
@@ -14,13 +15,11 @@ namespace Orvelle::Tools {
 
 class SendMail : public platform::Component {
   public:
-    // Where problem reports go unless a button names another address.
-    static constexpr const char* kSupportAddress = "support@gloamward.example";
     // The system the app runs on, as the subject names it.
     static constexpr const char* kSystemName = "Linux";
 
     // Authored settings.
-    std::string email = kSupportAddress;
+    std::string email;  // empty: the support address
     std::string body;
 
     // The report's subject and URL.

@@ -1,5 +1,6 @@
 #include "promotion/ads_assets_loader.h"
 
+#include "gate/outward_addresses.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 
@@ -13,6 +14,8 @@ void AdsAssetsLoader::OnDisable() {
             if (entry.bundle) entry.bundle->Unload();
         }
     }
+    // Without a promotion server there is nothing to cache: no downloader, no cache folder.
+    if (Orvelle::Tools::OutwardAddresses::Get().promotionServer.empty()) return;
     AssetsDownloader* downloader = AssetsDownloader::Instance();
     if (downloader == nullptr) return;
     downloader->downloadPartCompleted.Remove(

@@ -1,8 +1,9 @@
 #pragma once
 // `AdsAssetsLoader`: the promotion loader. This app builds no promotion area from downloaded
-// packages, so the loader removes itself as it is created, requesting nothing. Its removal makes
-// the downloader exist (which sets up and cleans the download cache) and closes whatever packages
-// it holds.
+// packages, so the loader removes itself as it is created, requesting nothing. Its removal closes
+// whatever packages it holds and, when the outward addresses (gate/outward_addresses.h) name a
+// promotion server, makes the downloader exist, which sets up and cleans the download cache. With
+// no server set (as shipped) it makes nothing: no cache folder, no file touched, nothing sent.
 
 #include <memory>
 #include <string>

@@ -1,15 +1,17 @@
 #include "promotion/ads_link.h"
 
+#include "gate/outward_addresses.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 
 namespace Orvelle::Bellmast {
 
+using Orvelle::Tools::OutwardAddresses;
 using Orvelle::Tools::ParentalCheckManager;
 
 void AdsLink::OnCreate() {
-    url = urlGoogle;
+    url = urlGoogle.empty() ? OutwardAddresses::Get().storePage : urlGoogle;
     parentalControl = platform::Ref<ParentalCheckManager>(ParentalCheckManager::Instance());
     button_ = GetComponent<platform::Button>();
     if (platform::Button* button = button_.Get())

@@ -16,7 +16,7 @@ namespace Orvelle::Bellmast {
 
 class AdsLink : public platform::Component {
   public:
-    // Authored: the page in the Android store.
+    // Authored: the page in the Android store; empty: the outward addresses' store page.
     std::string urlGoogle;
     // The link in use.
     std::string url;

@@ -1,22 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include "gate/launch_link.h"
+#include "gate/outward_addresses.h"
 #include "gate/rate_me.h"
 #include "gate/send_mail.h"
 #include "gate_fixture.h"
 #include "input/touch_event_manager.h"
 #include "param_names.h"
 
+#include "platform/authoring/authored_json.h"
+#include "platform/authoring/authored_reader.h"
+#include "platform/authoring/reflection.h"
+
 namespace {
 
 using gate_test::GateTest;
 using Orvelle::Tools::LaunchLink;
+using Orvelle::Tools::OutwardAddresses;
 using Orvelle::Tools::ParentalCheckManager;
 using Orvelle::Tools::RateMe;
 using Orvelle::Tools::SendMail;
@@ -58,6 +66,86 @@ TEST_F(GateTest, AProblemReportNamesTheProductWithItsSpacesEscaped) {
     AnswerButton(gate, Right(gate)).Click();
     EXPECT_EQ(LastOpened(),
               "mailto:support@gloamward.example?subject=Bug%20Gloamward%20Night%20%26%20Day%20Linux&body=");
+}
+
+// The shipped corner names no address of its own: a packager's settings file decides them all.
+TEST_F(GateTest, TheCornersLinksOpenTheAddressesOfTheSettingsFile) {
+    auto* settings = platform::Resources::Load<OutwardAddresses>(OutwardAddresses::kResourcePath);
+    ASSERT_NE(settings, nullptr);
+    settings->storePage = "https://store.packager.example/game";
+    settings->otherApps = "https://packager.example/apps";
+    settings->supportMail = "help@packager.example";
+    ParentalCheckManager& gate = MakeGate();
+    const auto* corner = platform::Resources::Load<platform::ObjectTemplate>("Parents/Corner");
+    ASSERT_NE(corner, nullptr);
+    platform::SceneObject& root = corner->Instantiate();
+    auto* rate = root.GetComponent<RateMe>();
+    ASSERT_NE(rate, nullptr);
+    const auto tile = [&root](const char* name) -> platform::Button& {
+        platform::SceneObject& row = Find(Find(root, "Box"), "Choices");
+        return *Find(row, name).GetComponent<platform::Button>();
+    };
+
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        std::string opened;  // its beginning
+    } cases[] = {
+        {"other apps", [&] { tile("Other Apps").Click(); }, "https://packager.example/apps"},
+        {"problem report", [&] { tile("Report").Click(); }, "mailto:help@packager.example?subject=Bug%20"},
+        {"store page", [&] { rate->StartRateMe(), rate->EnjoyResponse("yes"); },
+         "https://store.packager.example/game"},
+        {"feedback mail",
+         [&] { rate->StartRateMe(), rate->EnjoyResponse("no"), rate->FeedBackResponse("yes"); },
+         "mailto:help@packager.example?subject=Gloamward"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.ask();
+        ASSERT_EQ(gate.Type(), ParentalCheckManager::TypeCheck::Simple);
+        AnswerButton(gate, Right(gate)).Click();
+        platform::Engine::Get().RunFrame();  // the request ends as the panel hides
+        EXPECT_EQ(LastOpened().rfind(c.opened, 0), 0u) << LastOpened();
+    }
+}
+
+// The settings file as it is read: the faults it gets, none when it is accepted.
+std::vector<std::string> ReadAddresses(const std::string& fields) {
+    nlohmann::json json;
+    std::string error;
+    EXPECT_TRUE(platform::ParseAuthoredJson(fields, json, error)) << error;
+    platform::FaultList faults("Addresses.asset");
+    platform::AuthoredReader reader(faults, false);
+    OutwardAddresses addresses;
+    reader.ReadFields(json, platform::TypeRegistry::Of<OutwardAddresses>(), addresses,
+                      "[Orvelle.Tools.OutwardAddresses]");
+    return faults.Lines();
+}
+
+TEST(OutwardAddressesFile, RefusesAnAddressThatCannotBeOpenedNamingItsField) {
+    const struct {
+        std::string fields;
+        std::string fault;  // empty: accepted
+    } cases[] = {
+        {R"({"storePage": "https://a.example/x", "otherApps": "http://b.example/", "supportMail": "me@c.example",
+             "promotionServer": ""})",
+         ""},
+        {R"({})", ""},
+        {R"({"promotionServer": "ftp://d.example"})", "promotionServer: expected empty, or an http"},
+        {R"({"storePage": "apps.example/x"})", "storePage: expected empty, or an http"},
+        {R"({"otherApps": "https://e.example/a b"})", "otherApps: expected empty, or an http"},
+        {R"({"supportMail": "me@c.example?cc=other@c.example"})", "supportMail: expected empty, or one mail"},
+        {R"({"supportMail": "nobody"})", "supportMail: expected empty, or one mail"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = ReadAddresses(c.fields);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(faults.empty()) << c.fields << "\n" << (faults.empty() ? "" : faults[0]);
+        } else {
+            ASSERT_EQ(faults.size(), 1u) << c.fields;
+            EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+        }
+    }
 }
 
 // The rating prompt: a container with its two steps, under a gate.

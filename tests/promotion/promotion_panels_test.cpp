@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gate/outward_addresses.h"
+#include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/find_objects.h"
 #include "platform/core/log.h"
@@ -20,10 +22,20 @@ using Orvelle::Bellmast::AdsLink;
 using Orvelle::Bellmast::ReturnHome;
 using Orvelle::Bellmast::StampAds;
 using Orvelle::Quillon::RemoveNoAds;
+using Orvelle::Tools::OutwardAddresses;
 
 using Panels = PromotionTest;
 
-TEST_F(Panels, TheLoaderRemovesItselfAndLeavesADownloaderThatOutlivesTheScene) {
+// The promotion server as a packager sets it in the outward addresses (held in memory until the
+// fixture clears the resources).
+void SetPromotionServer(const std::string& address) {
+    auto* settings = platform::Resources::Load<OutwardAddresses>(OutwardAddresses::kResourcePath);
+    ASSERT_NE(settings, nullptr);
+    settings->promotionServer = address;
+}
+
+TEST_F(Panels, WithAServerSetTheLoaderRemovesItselfAndLeavesADownloaderThatOutlivesTheScene) {
+    ASSERT_NO_FATAL_FAILURE(SetPromotionServer(Link()));
     fs::create_directories(Cache());
     WriteAll(Cache() / "stale.png", "stale");
     SetAccessedDaysAgo(Cache() / "stale.png", 7.5);
@@ -40,6 +52,20 @@ TEST_F(Panels, TheLoaderRemovesItselfAndLeavesADownloaderThatOutlivesTheScene) {
     EXPECT_EQ(downloader->GetSceneObject().GetScene(), &platform::Engine::Get().Scenes().KeptScene());
     EXPECT_FALSE(fs::exists(Cache() / "stale.png")) << "the cache was cleaned";
     EXPECT_FALSE(fs::exists(served_ / ".requests")) << "nothing was requested";
+}
+
+// As shipped: no promotion server, so nothing is made, cleaned or sent.
+TEST_F(Panels, WithoutAServerTheLoaderRemovesItselfAndMakesNoCache) {
+    ASSERT_TRUE(OutwardAddresses::Get().promotionServer.empty()) << "the shipped settings name no server";
+    platform::SceneObject& object = platform::SceneObject::Create("Promotion");
+    object.AddComponent<AdsAssetsLoader>();
+    platform::Engine::Get().RunFrame();
+    platform::Engine::Get().RunFrame();
+
+    EXPECT_EQ(object.GetComponent<AdsAssetsLoader>(), nullptr);
+    EXPECT_EQ(platform::FindObjectOfType<AssetsDownloader>(), nullptr);
+    EXPECT_FALSE(fs::exists(Cache()));
+    EXPECT_FALSE(fs::exists(served_ / ".requests"));
 }
 
 TEST_F(Panels, TheLoaderClosesThePackagesItHolds) {

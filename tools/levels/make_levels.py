@@ -705,14 +705,14 @@ INK = {"r": 0.169, "g": 0.133, "b": 0.271, "a": 1}
 PAPER = {"r": 0.957, "g": 0.945, "b": 0.918, "a": 1}
 SHADE = {"r": 0.071, "g": 0.051, "b": 0.133, "a": 0.85}
 TILE = {"r": 0.847, "g": 0.831, "b": 0.910, "a": 1}
-STORE_PAGE = "https://apps.gloamward.example/gloamward"
-OTHER_APPS = "https://apps.gloamward.example/"
-SUPPORT = "support@gloamward.example"
+# The store page, the other-apps page and the support address are not written here: the components
+# take them from resources/Settings/Addresses.asset, the one file a packager edits.
 
 # Translation table entries: (category, entry).
 TR_PARENTS_TITLE, TR_RATE, TR_REPORT, TR_OTHER_APPS, TR_CREDITS = (1, 0), (1, 1), (1, 2), (1, 3), (1, 4)
 TR_CREDITS_TEXT, TR_VERSION = (1, 5), (1, 6)
 TR_SWITCH_SCAN, TR_SWITCH_SCAN_OFF, TR_SWITCH_SCAN_SECONDS, TR_DECIMAL_MARK = (1, 8), (1, 9), (1, 10), (1, 11)
+TR_UNOPENED_ADDRESS = (1, 12)
 # The scanning tile's choices (seconds, 0: off); gate/switch_scan_choice.h says why these.
 SWITCH_SCAN_CHOICES = [0, 1.5, 3, 5]
 TR_ENJOY_QUESTION, TR_ENJOY_YES, TR_ENJOY_NO = (3, 0), (3, 1), (3, 2)
@@ -825,18 +825,36 @@ def credits_overlay(ids):
     return node, oid
 
 
+def unopened_address_overlay(ids):
+    """Shown when the device could not open a link: the address, for the parent to type."""
+    oid, register, address = ids(), ids(), ids()
+    text = ui_text(ids, "", 56)
+    text[0]["id"] = address
+    node = obj(ids, "Unopened Address", oid=oid, active=False, components=[
+        ui_rect(ids, None, None, stretch=True),
+        comp(ids, "Orvelle.Tools.BackButtonRegister", {"toRegister": [oid]}, cid=register),
+    ], children=[shade(ids), box(ids, (1300, 640), [
+        obj(ids, "Explanation", components=[ui_rect(ids, (0.5, 0), (980, 220), pivot=(0.5, 0), position=(0, 60)),
+                                            *ui_text(ids, "", 52, TR_UNOPENED_ADDRESS)]),
+        obj(ids, "Address", components=[ui_rect(ids, (0.5, 0.5), (1160, 180), position=(0, 90)), *text]),
+        close_button(ids, register),
+    ])])
+    return node, oid, address
+
+
 def parents_corner():
     ids = Ids()
     root, register, rate = ids(), ids(), ids()
     prompt, prompt_id, enjoy, feedback = rate_prompt(ids, rate)
     credits, credits_id = credits_overlay(ids)
+    unopened, unopened_id, unopened_text = unopened_address_overlay(ids)
     tiles = [
         switch_scan_tile(ids),
         corner_tile(ids, "Rate", "Parents/Star", TR_RATE, [call(rate, "StartRateMe")]),
         corner_tile(ids, "Report", "Parents/Mail", TR_REPORT, [],
-                    extra=[comp(ids, "Orvelle.Tools.SendMail", {"email": SUPPORT})]),
+                    extra=[comp(ids, "Orvelle.Tools.SendMail")]),
         corner_tile(ids, "Other Apps", "Parents/Apps", TR_OTHER_APPS, [],
-                    extra=[comp(ids, "Orvelle.Tools.LaunchLink", {"link": OTHER_APPS})]),
+                    extra=[comp(ids, "Orvelle.Tools.LaunchLink")]),
         corner_tile(ids, "Credits", "Parents/Heart", TR_CREDITS, [call(credits_id, "SetActive", True)]),
     ]
     row = obj(ids, "Choices", components=[
@@ -849,9 +867,11 @@ def parents_corner():
         comp(ids, "Canvas", {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5, "sortingOrder": 100}),
         comp(ids, "Orvelle.Tools.BackButtonRegister", {"toRegister": [root]}, cid=register),
         comp(ids, "Orvelle.Tools.RateMe", {
-            "storePageGoogle": STORE_PAGE, "container": prompt_id, "enjoy": enjoy, "feedback": feedback,
-            "emailAddress": SUPPORT, "subject": "Gloamward", "text": ""}, cid=rate),
-    ], children=[shade(ids), box(ids, (1600, 820), [title, row, close_button(ids, register)]), credits, prompt])
+            "container": prompt_id, "enjoy": enjoy, "feedback": feedback, "subject": "Gloamward", "text": ""},
+             cid=rate),
+        comp(ids, "Orvelle.Tools.UnopenedAddress", {"panel": unopened_id, "address": unopened_text}),
+    ], children=[shade(ids), box(ids, (1600, 820), [title, row, close_button(ids, register)]), credits, prompt,
+                 unopened])
     return {"root": corner}
 
 
@@ -902,8 +922,11 @@ def menu_scene():
                  children=[title, button, parents])
     # The back key closes the overlays, the last opened first; with none open it quits the app.
     back_key = obj(ids, "Back Key", components=[comp(ids, "Orvelle.Tools.Exit")])
+    # The promotion loader: removed as it is made; with a promotion server set, it leaves the
+    # download cache made and cleaned.
+    promotion = obj(ids, "Promotion", components=[comp(ids, "Orvelle.Bellmast.AdsAssetsLoader")])
     roots = [camera(ids), input_manager(ids), transition(ids), background(ids, "Art/Places/Garden"), canvas, face_obj,
-             back_key, {"id": ids(), "template": "ParentalGate"},
+             back_key, promotion, {"id": ids(), "template": "ParentalGate"},
              {"id": corner, "template": "Parents/Corner", "active": False}]
     return {"roots": roots}
 

@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -268,7 +271,11 @@ bool PrepareDataDirectory(const std::filesystem::path& folder, std::string& prob
     return true;
 }
 
-Device::~Device() { ReapFinishedOpeners(); }
+Device::~Device() {
+    // Nobody is left to show a failure to.
+    urlNotOpened.Clear();
+    ReapFinishedOpeners();
+}
 
 void Device::Configure(const DeviceSetup& setup, const LocaleEnvironment& environment) {
     productName_ = setup.productName;
@@ -328,22 +335,52 @@ bool Device::OpenUrl(std::string_view url) {
     posix_spawn_file_actions_destroy(&actions);
     if (failure != 0) {
         log::Error(fmt::format("Open URL: could not start {}: {}", kUrlOpener, std::strerror(failure)));
+        ReportNotOpened(url);
         return false;
     }
-    runningOpeners_.push_back(child);
+    runningOpeners_.push_back(RunningOpener{child, std::string(url)});
     return true;
 }
 
 void Device::ReapFinishedOpeners() {
-    std::erase_if(runningOpeners_, [](pid_t child) {
+    if (runningOpeners_.empty()) return;
+    // Failures are reported after the walk: a handler may open another URL.
+    std::vector<std::string> failed;
+    std::erase_if(runningOpeners_, [&failed](RunningOpener& opener) {
         int status = 0;
-        const pid_t result = ::waitpid(child, &status, WNOHANG);
-        // ECHILD: someone else (a SIGCHLD handler set to ignore) already collected it.
-        return result == child || (result < 0 && errno == ECHILD);
+        const pid_t result = ::waitpid(opener.pid, &status, WNOHANG);
+        // ECHILD: someone else (a SIGCHLD handler set to ignore) already collected it, and with it
+        // the status: nothing is known of the outcome.
+        if (result < 0 && errno == ECHILD) return true;
+        if (result != opener.pid) return false;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        log::Error(fmt::format("Open URL: {} failed ({}) for {}", kUrlOpener,
+                               WIFEXITED(status) ? fmt::format("exit status {}", WEXITSTATUS(status))
+                                                 : fmt::format("signal {}", WTERMSIG(status)),
+                               opener.url));
+        failed.push_back(std::move(opener.url));
+        return true;
     });
+    for (const std::string& url : failed)
+        ReportNotOpened(url);
+}
+
+void Device::ReportNotOpened(std::string_view url) {
+    const auto handlers = urlNotOpened.Snapshot();
+    if (!handlers) return;
+    for (const auto& handler : *handlers) {
+        try {
+            handler(url);
+        } catch (const std::exception& error) {
+            log::Error(fmt::format("Open URL: a handler of the unopened address failed: {}", error.what()));
+        } catch (...) {
+            log::Error("Open URL: a handler of the unopened address failed");
+        }
+    }
 }
 
 void Device::Reset() {
+    urlNotOpened.Clear();
     ReapFinishedOpeners();
     productName_.clear();
     language_ = SystemLanguage::Unknown;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/delegate.h"
+
 namespace platform {
 
 // The device's language. The numbers are fixed: authored content stores them.
@@ -153,8 +155,17 @@ class Device {
     bool OpenUrl(std::string_view url);
     // Every URL accepted by OpenUrl, oldest first.
     std::span<const std::string> OpenedUrls() const { return openedUrls_; }
-    // Collects openers that have exited, without waiting for the others.
+    // Collects openers that have exited, without waiting for the others. Costs nothing while none
+    // runs.
     void ReapFinishedOpeners();
+    // An opener was started and has not been collected yet.
+    bool OpenerRunning() const { return !runningOpeners_.empty(); }
+
+    // Raised with the URL when the opener could not be started (missing from PATH, say) or exited
+    // with a failure (a status other than 0, or a signal), so that the app can show the address to
+    // someone who can type it. Each failure is logged once, with the reason. A handler that throws
+    // is logged and the others still run.
+    MulticastDelegate<void(std::string_view)> urlNotOpened;
 
     // Asks the app to quit; the frame loop reads QuitRequested and stops.
     void RequestQuit() { quitRequested_ = true; }
@@ -164,7 +175,8 @@ class Device {
     void Vibrate() { ++vibrationRequests_; }
     std::uint64_t VibrationRequests() const { return vibrationRequests_; }
 
-    // Back to the state of a new Device (openers still running are reaped later, not waited for).
+    // Back to the state of a new Device, with no listener (openers still running are reaped later,
+    // not waited for).
     void Reset();
 
   private:
@@ -176,7 +188,13 @@ class Device {
     std::uint64_t vibrationRequests_ = 0;
     std::filesystem::path dataDirectory_;
     std::vector<std::string> openedUrls_;
-    std::vector<pid_t> runningOpeners_;
+    struct RunningOpener {
+        pid_t pid;
+        std::string url;
+    };
+    std::vector<RunningOpener> runningOpeners_;
+
+    void ReportNotOpened(std::string_view url);
 };
 
 // The process-wide device.

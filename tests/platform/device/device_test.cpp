@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,51 @@ TEST_F(DeviceTest, OpenUrlFailsClearlyWhenThereIsNoOpener) {
     log::Capture capture;
     EXPECT_FALSE(device.OpenUrl("https://example.org"));
     EXPECT_TRUE(capture.Contains("could not start xdg-open"));
+}
+
+// Whoever listens learns of every URL the opener did not open, once, whether it could not start,
+// failed or was killed; one that opened is not reported.
+TEST_F(DeviceTest, AnUnopenedUrlIsReportedOnceWithTheReasonLogged) {
+    const struct {
+        const char* script;  // nullptr: no opener on PATH
+        const char* logged;  // empty: nothing reported
+    } cases[] = {
+        {nullptr, "could not start xdg-open"},
+        {"exit 3", "xdg-open failed (exit status 3)"},
+        {"kill -9 $$", "xdg-open failed (signal 9)"},
+        {"exit 0", ""},
+    };
+    ScopedVariable path("PATH", folder_.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script != nullptr ? c.script : "no opener");
+        const fs::path opener = folder_ / Device::kUrlOpener;
+        fs::remove(opener);
+        if (c.script != nullptr) {
+            std::ofstream(opener) << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(opener, fs::perms::owner_all);
+        }
+        ResetDevice();
+        Device& device = GetDevice();
+        device.Configure(DeviceSetup{});
+        std::vector<std::string> reported;
+        const auto listener = [&reported](std::string_view url) { reported.emplace_back(url); };
+        device.urlNotOpened.Add(Delegate<void(std::string_view)>::From(listener));
+        log::Capture capture;
+        device.OpenUrl("https://example.org/page");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (device.OpenerRunning() && std::chrono::steady_clock::now() < deadline) {
+            device.ReapFinishedOpeners();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        device.ReapFinishedOpeners();
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(reported.empty());
+        } else {
+            EXPECT_EQ(reported, std::vector<std::string>{"https://example.org/page"});
+            EXPECT_TRUE(capture.Contains(c.logged));
+        }
+    }
+    EXPECT_TRUE(NoChildren());
 }
 
 TEST_F(DeviceTest, QuitAndVibrationRequestsAreKeptUntilReset) {

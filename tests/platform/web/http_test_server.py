@@ -9,7 +9,8 @@ GET /fault/KIND/NAME  the file NAME when it ends in ".manifest", otherwise the a
                       (status/404, status/500, truncated or endless) for it
 GET /redirect?to=URL  a 302 to URL (escaped)
 GET /stall            announces 1000 bytes, sends 10, then nothing for a minute
-Every request is appended to the folder's ".requests" log, one path per line.
+Every request is appended to the folder's ".requests" log, one path per line; a request by another
+method than GET is logged as "METHOD path" and answered 405.
 With a certificate and its key as second and third arguments, it speaks https.
 """
 import http.server
@@ -82,6 +83,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"x" * int(path[len("/bytes/"):]))
         else:
             self.answer(404, b"unknown")
+
+    def refuse(self):
+        with open(os.path.join(root, ".requests"), "a") as log:
+            log.write(self.command + " " + self.path + "\n")
+        self.answer(405, b"")
+
+    do_HEAD = do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = refuse
 
 
 class Server(http.server.ThreadingHTTPServer):
