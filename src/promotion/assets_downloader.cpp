@@ -247,6 +247,7 @@ platform::Routine AssetsDownloader::DownloadMainManifest(std::string path, Datas
             co_await platform::Until{[&removed] { return removed->IsDone(); }};
             // The list is stored once its packages are in, so that a package that failed is fetched
             // again while the list's version stays the same.
+            std::erase_if(pendingLists, [&](const PendingList& p) { return p.file == cachedList; });
             pendingLists.push_back({list, cachedList, body});
             if (auto stored = StoreListIfComplete(list))
                 co_await platform::Until{[&stored] { return stored->IsDone(); }};
@@ -317,11 +318,13 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
         ++entry()->tries;
         request = Fetch(manifestPath, InMemory(maxManifestBytes));
         co_await platform::Until{[r = request.get()] { return r->IsDone(); }};
-        const std::string cachedManifest = cacheFile + ".manifest";
-        auto cachedText =
-            platform::FileWorker::Shared().Run([cachedManifest] { return ReadCachedText(cachedManifest); });
-        co_await platform::Until{[&cachedText] { return cachedText->IsDone(); }};
-        const int cachedVersion = GetVersionText(cachedText->Result());
+        // A manifest whose package is gone (the cache cleaner removes each file on its own) counts
+        // as none, so that the package is fetched again.
+        auto cachedTask = platform::FileWorker::Shared().Run([cacheFile] {
+            return IsPlainFileAt(cacheFile) ? GetVersionText(ReadCachedText(cacheFile + ".manifest")) : -1;
+        });
+        co_await platform::Until{[&cachedTask] { return cachedTask->IsDone(); }};
+        const int cachedVersion = cachedTask->Result();
         if (!request->Succeeded()) {
             failure = request->Error();
         } else if (entry() == nullptr) {

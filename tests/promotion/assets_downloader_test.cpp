@@ -232,6 +232,20 @@ TEST_F(DownloaderFlow, AFailedPackageIsFetchedAgainUnderTheSameList) {
     EXPECT_FALSE(last->shouldUpdate);
 }
 
+// The cache cleaner removes each unread file on its own: a manifest left without its package does
+// not hold the package back.
+TEST_F(DownloaderFlow, APackageRemovedBesideItsManifestIsFetchedAgain) {
+    Serve(1, {"alpha"}, 1);
+    FetchPackage(FetchList(), "alpha");
+    fs::remove(Cache() / "alpha");
+    Serve(2, {"alpha"}, 1);
+    auto newer = FetchList();
+    FetchPackage(newer, "alpha");
+    EXPECT_EQ(failed_.size(), 0u);
+    ASSERT_TRUE(newer->datas[0].bundle);
+    EXPECT_TRUE(fs::exists(Cache() / "alpha"));
+}
+
 // Flips the bytes at every `offset` after each signature `signature` in `archive`.
 std::string Patched(std::string archive, std::string_view signature, size_t offset, size_t width) {
     for (size_t at = archive.find(signature); at != std::string::npos; at = archive.find(signature, at + 1))
