@@ -249,8 +249,8 @@ platform::Routine AssetsDownloader::DownloadMainManifest(std::string path, Datas
             // again while the list's version stays the same.
             std::erase_if(pendingLists, [&](const PendingList& p) { return p.file == cachedList; });
             pendingLists.push_back({list, cachedList, body});
-            if (auto stored = StoreListIfComplete(list))
-                co_await platform::Until{[&stored] { return stored->IsDone(); }};
+            const auto stored = StoreListIfComplete(list);
+            if (stored) co_await platform::Until{[&stored] { return stored->IsDone(); }};
         }
         EndDownload(path);
         downloadPartCompleted.Invoke(path, list);
@@ -368,7 +368,8 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
             BundleDatas& bundle = *entry();
             SetDataBundle(bundle, std::move(opened));
             if (!downloaded) bundle.oldVersion = bundle.version;
-            if (auto stored = StoreListIfComplete(datas)) {
+            const auto stored = StoreListIfComplete(datas);
+            if (stored) {
                 co_await platform::Until{[&stored] { return stored->IsDone(); }};
                 if (!stored->Result().empty())
                     platform::log::Error("AssetsDownloader: cannot store the list: " + stored->Result());
