@@ -1,5 +1,6 @@
 #include "platform/device/file_worker.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "platform/core/log.h"
@@ -7,28 +8,40 @@
 namespace platform {
 
 FileWorker& FileWorker::Shared() {
-    static FileWorker worker;
-    return worker;
+    // Never destroyed: statics torn down after it at exit (the engine's routines) may still give
+    // it jobs, which then run at once.
+    static FileWorker* const worker = [] {
+        auto* made = new FileWorker();
+        std::atexit([] { worker->Stop(); });
+        return made;
+    }();
+    return *worker;
 }
 
 FileWorker::FileWorker() : thread_([this] { Loop(); }) {}
 
-FileWorker::~FileWorker() {
+FileWorker::~FileWorker() { Stop(); }
+
+void FileWorker::Stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         jobs_.clear();
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void FileWorker::Post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        if (!stopping_) {
+            jobs_.push_back(std::move(job));
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
+    job();  // stopped (the process is ending): nothing waits any more
 }
 
 void FileWorker::WaitIdle() {

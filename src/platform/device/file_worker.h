@@ -12,8 +12,9 @@
 // A job must own everything it touches (copies of paths and limits, never a pointer to a
 // component): the component that asked may be gone when it runs. A task nobody holds any more is
 // dropped before it starts, so a destroyed caller costs nothing; work that must happen even then
-// (removing a file) goes through `Post`, which always runs. Destroying the worker lets the running
-// job finish, drops the jobs not started yet and joins the thread.
+// (removing a file) goes through `Post`, which always runs. Stopping (or destroying) the worker
+// lets the running job finish, drops the jobs not started yet and joins the thread; a job given
+// after that runs at once on the caller's thread. The shared worker stops at exit.
 
 #include <atomic>
 #include <condition_variable>
@@ -67,6 +68,9 @@ class FileWorker {
 
     // Runs `job` on the worker, whoever waits for it.
     void Post(std::function<void()> job);
+
+    // Drops the jobs not started, waits for the running one and joins the thread.
+    void Stop();
 
     // Blocks until every job given so far has run (tests and benchmarks; never in a frame).
     void WaitIdle();

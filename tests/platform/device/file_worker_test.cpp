@@ -30,6 +30,13 @@ TEST(FileWorker, RunsJobsInOrderAndHandsTheirResultsToWhoeverPolls) {
     EXPECT_EQ(first->Result(), "one");
     EXPECT_EQ(third->Result(), 3);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    // Stopped (as at exit), it runs what it is still given at once, on the caller's thread.
+    worker.Stop();
+    const auto caller = std::this_thread::get_id();
+    auto late = worker.Run([&] { return std::this_thread::get_id() == caller; });
+    ASSERT_TRUE(late->IsDone());
+    EXPECT_TRUE(late->Result());
 }
 
 TEST(FileWorker, DropsATaskNobodyHoldsAndJoinsWithJobsStillQueued) {
