@@ -345,17 +345,18 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
                 } else {
                     request.reset();
                     downloaded = true;
-                    opening = platform::FileWorker::Shared().Run([=, h = held.Release()] {
-                        RemoveFiles({h});
-                        return InstallPackage(staged, cacheFile, manifest, maxBytes, limits);
-                    });
+                    opening = platform::FileWorker::Shared().Run(
+                        [staged, cacheFile, manifest, maxBytes, limits, h = held.Release()] {
+                            RemoveFiles({h});
+                            return InstallPackage(staged, cacheFile, manifest, maxBytes, limits);
+                        });
                 }
             }
         }
     }
     if (failure.empty() && !opening) {
         opening = platform::FileWorker::Shared().Run(
-            [=] { return OpenCachedPackage(cacheFile, maxBytes, limits); });
+            [cacheFile, maxBytes, limits] { return OpenCachedPackage(cacheFile, maxBytes, limits); });
     }
     if (failure.empty()) {
         co_await platform::Until{[&opening] { return opening->IsDone(); }};
