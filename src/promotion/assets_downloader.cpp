@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
-#include "platform/web/url_escape.h"
+#include "platform/device/file_worker.h"
+#include "promotion/cache_jobs.h"
 #include "promotion/cache_names.h"
 #include "promotion/file_handler.h"
 #include "promotion/manifest_text.h"
@@ -32,19 +34,6 @@ platform::WebRequestOptions InMemory(std::size_t maxBytes) {
 
 bool IsFileUrl(std::string_view url) { return url.rfind("file://", 0) == 0; }
 
-// A file URL for a local path, every segment percent-encoded.
-std::string FileUrl(const std::string& path) {
-    std::string url = "file://";
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        url += platform::EscapeUrl(std::string_view(path).substr(start, end - start));
-        if (end < path.size()) url += '/';
-        start = end + 1;
-    }
-    return url;
-}
-
 bool IsPlainFileAt(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -62,6 +51,27 @@ std::string DirectoryOf(std::string path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+// A second name of a download's partial file (HoldPartialFile), removed on the worker once the
+// download no longer needs it.
+class HeldName {
+  public:
+    HeldName() = default;
+    HeldName(const HeldName&) = delete;
+    HeldName& operator=(const HeldName&) = delete;
+    ~HeldName() {
+        if (!name_.empty()) platform::FileWorker::Shared().Post([name = name_] { RemoveFiles({name}); });
+    }
+    void Hold(const std::string& part, const std::string& held) {
+        name_ = held;
+        platform::FileWorker::Shared().Post([part, held] { HoldPartialFile(part, held); });
+    }
+    // The name, for a job that removes it itself.
+    std::string Release() { return std::exchange(name_, {}); }
+
+  private:
+    std::string name_;
+};
 
 }  // namespace
 
@@ -203,56 +213,77 @@ platform::Routine AssetsDownloader::DownloadMainManifest(std::string path, Datas
     }
     co_await platform::Until{[r = request.get()] { return r->IsDone(); }};
 
-    if (request->Succeeded() && !request->BodyText().empty()) {
-        const std::string body(request->BodyText());
+    std::string error = request->Succeeded() ? "the list manifest is empty" : request->Error();
+    const std::string body = request->TakeBody();
+    request.reset();
+    const bool cachedName = !assetsCachePath.empty() && IsPlainFileName(name, why);
+    const std::string cachedList = cachedName ? GetCachePath() + name : std::string();
+    auto cachedText = platform::FileWorker::Shared().Run([cachedList] { return ReadCachedText(cachedList); });
+    co_await platform::Until{[&cachedText] { return cachedText->IsDone(); }};
+    const DownloadDatas cached = LoadManifest(cachedText->Result());
+
+    std::optional<DownloadDatas> parsed;
+    if (!body.empty()) {
         std::string problem;
-        auto parsed = ParseListManifest(body, problem);
-        if (!parsed) {
-            platform::log::Error("AssetsDownloader: the list manifest " + platform::log::Quoted(path) +
-                                 " is refused: " + problem);
-        }
-        auto list = std::make_shared<DownloadDatas>(parsed ? std::move(*parsed) : DownloadDatas{});
-        list->shouldUpdate = DownManifestNewer(body, name);
+        parsed = ParseListManifest(body, problem);
+        if (!parsed) error = "the list manifest is refused: " + problem;
+    }
+    if (parsed) {
+        auto list = std::make_shared<DownloadDatas>(std::move(*parsed));
+        list->shouldUpdate = GetVersionText(body) > GetVersionText(cachedText->Result());
         if (list->shouldUpdate) {
-            const DownloadDatas cached = LoadManifest(FileHandler::ReadFile(GetCachePath() + name));
+            std::vector<std::string> dropped;
             for (const auto& old : cached.datas) {
                 const bool kept = std::any_of(list->datas.begin(), list->datas.end(),
                                               [&](const BundleDatas& b) { return b.name == old.name; });
                 if (kept) continue;
-                std::error_code error;
-                fs::remove(GetCachePath() + old.name + ".manifest", error);
-                fs::remove(GetCachePath() + old.name, error);
+                dropped.push_back(GetCachePath() + old.name + ".manifest");
+                dropped.push_back(GetCachePath() + old.name);
             }
-            std::string error;
-            if (!FileHandler::Replace(GetCachePath() + name, body, error))
-                platform::log::Error("AssetsDownloader: cannot store " + platform::log::Quoted(name) + ": " +
-                                     error);
+            auto removed = platform::FileWorker::Shared().Run([dropped] {
+                RemoveFiles(dropped);
+                return true;
+            });
+            co_await platform::Until{[&removed] { return removed->IsDone(); }};
+            // The list is stored once its packages are in, so that a package that failed is fetched
+            // again while the list's version stays the same.
+            std::erase_if(pendingLists, [&](const PendingList& p) { return p.file == cachedList; });
+            pendingLists.push_back({list, cachedList, body});
+            const auto stored = StoreListIfComplete(list);
+            if (stored) co_await platform::Until{[&stored] { return stored->IsDone(); }};
         }
-        request.reset();
         EndDownload(path);
         downloadPartCompleted.Invoke(path, list);
         co_return;
     }
-    const std::string error = request->Succeeded() ? "the list manifest is empty" : request->Error();
     platform::log::Error(error + " " + platform::log::Quoted(path));
     EndDownload(path);
     if (datas) {
         ++datas->tries;
         downloadFailed.Invoke(path, datas);
     } else {
-        std::string ignored;
-        const bool cachedName = !assetsCachePath.empty() && IsPlainFileName(name, ignored);
-        downloadFailed.Invoke(
-            path,
-            std::make_shared<DownloadDatas>(
-                cachedName ? LoadManifest(FileHandler::ReadFile(GetCachePath() + name)) : DownloadDatas{}));
+        downloadFailed.Invoke(path, std::make_shared<DownloadDatas>(cached));
     }
+}
+
+std::shared_ptr<platform::FileTask<std::string>> AssetsDownloader::StoreListIfComplete(
+    const DatasRef& datas) {
+    std::erase_if(pendingLists, [](const PendingList& p) { return p.list.expired(); });
+    const auto it = std::find_if(pendingLists.begin(), pendingLists.end(),
+                                 [&](const PendingList& p) { return p.list.lock() == datas; });
+    if (it == pendingLists.end()) return nullptr;
+    const bool complete = std::all_of(datas->datas.begin(), datas->datas.end(),
+                                      [](const BundleDatas& b) { return b.bundle != nullptr; });
+    if (!complete) return nullptr;
+    auto stored = platform::FileWorker::Shared().Run(
+        [file = it->file, body = std::move(it->body)] { return StoreFile(file, body); });
+    pendingLists.erase(it);
+    return stored;
 }
 
 platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, DatasRef datas) {
     if (std::find(currDown.begin(), currDown.end(), manifestPath) != currDown.end()) co_return;
     currDown.push_back(manifestPath);
-    const platform::Ref<AssetsDownloader> self(this);
     const std::string name = WithoutExtension(LastPathSegment(manifestPath));
     // The entry is looked up again after every wait: the caller owns the list and may change it.
     auto entry = [&]() -> BundleDatas* {
@@ -261,93 +292,106 @@ platform::Routine AssetsDownloader::DownloadBundle(std::string manifestPath, Dat
             if (b.name == name) return &b;
         return nullptr;
     };
+    const auto noEntry = [&] { return "the list has no package named " + platform::log::Quoted(name); };
     std::string failingAddress = manifestPath;
     std::string failure;
     std::string why;
     const std::string cacheFile = GetCachePath() + name;
+    const std::string staged = cacheFile + kStagedSuffix;
+    platform::AssetPackageLimits limits;
+    limits.maxEntries = maxPackageEntries;
+    limits.maxDecompressedBytes = maxUnpackedBytes;
+    const std::size_t maxBytes = maxPackageBytes;
+    // Declared before the request, so that it is released after it: the frame that drops a
+    // partial file then only drops a name, and the worker frees its blocks.
+    HeldName held;
     std::unique_ptr<platform::WebRequest> request;
-    bool useCache = true;
+    std::shared_ptr<platform::FileTask<OpenedPackage>> opening;
+    bool downloaded = false;
     if (assetsCachePath.empty()) {
         failure = "the download cache is off";
     } else if (entry() == nullptr) {
-        failure = "the list has no package named " + platform::log::Quoted(name);
+        failure = noEntry();
     } else if (!IsPlainFileName(name, why)) {
         failure = "the package name is refused: " + why;
     } else if (datas->shouldUpdate || entry()->shouldUpdate) {
         ++entry()->tries;
         request = Fetch(manifestPath, InMemory(maxManifestBytes));
         co_await platform::Until{[r = request.get()] { return r->IsDone(); }};
+        // A manifest whose package is gone (the cache cleaner removes each file on its own) counts
+        // as none, so that the package is fetched again.
+        auto cachedTask = platform::FileWorker::Shared().Run([cacheFile] {
+            return IsPlainFileAt(cacheFile) ? GetVersionText(ReadCachedText(cacheFile + ".manifest")) : -1;
+        });
+        co_await platform::Until{[&cachedTask] { return cachedTask->IsDone(); }};
+        const int cachedVersion = cachedTask->Result();
         if (!request->Succeeded()) {
             failure = request->Error();
         } else if (entry() == nullptr) {
-            failure = "the list has no package named " + platform::log::Quoted(name);
+            failure = noEntry();
         } else {
             const std::string manifest(request->BodyText());
-            if (!entry()->shouldUpdate)
-                entry()->shouldUpdate = DownManifestNewer(manifest, name + ".manifest");
+            if (!entry()->shouldUpdate) entry()->shouldUpdate = GetVersionText(manifest) > cachedVersion;
             if (entry()->shouldUpdate) {
-                useCache = false;
-                const std::string cachedManifest = cacheFile + ".manifest";
-                if (IsPlainFileAt(cachedManifest)) entry()->oldVersion = GetVersionFile(cachedManifest);
+                if (cachedVersion >= 0) entry()->oldVersion = cachedVersion;
                 failingAddress = DirectoryOf(manifestPath) + "/" + name;
-                request = Fetch(failingAddress, {.maxBytes = maxPackageBytes,
-                                                 .toFile = cacheFile,
-                                                 .timeoutSeconds = kPackageTimeoutSeconds});
+                request =
+                    Fetch(failingAddress,
+                          {.maxBytes = maxBytes, .toFile = staged, .timeoutSeconds = kPackageTimeoutSeconds});
+                if (!request->IsDone()) held.Hold(staged + ".part", staged + kHeldSuffix);
                 co_await platform::Until{[r = request.get()] { return r->IsDone(); }};
-                std::string error;
                 if (!request->Succeeded()) {
                     failure = request->Error();
-                } else if (entry() == nullptr) {
-                    failure = "the list has no package named " + platform::log::Quoted(name);
-                } else if (!FileHandler::Replace(cachedManifest, manifest, error)) {
-                    // The package is new but its manifest old: the next run fetches it again.
-                    failure = "cannot store the package manifest: " + error;
                 } else {
-                    SetDataBundle(*entry(), cacheFile, FileHandler::ReadFile(cacheFile));
                     request.reset();
-                    EndDownload(manifestPath);
-                    downloadPartCompleted.Invoke(manifestPath, datas);
-                    co_return;
+                    downloaded = true;
+                    opening = platform::FileWorker::Shared().Run(
+                        [staged, cacheFile, manifest, maxBytes, limits, h = held.Release()] {
+                            RemoveFiles({h});
+                            return InstallPackage(staged, cacheFile, manifest, maxBytes, limits);
+                        });
                 }
             }
         }
     }
-    if (failure.empty() && useCache) {
-        if (!IsPlainFileAt(cacheFile)) {
-            failure = "no cached copy of " + platform::log::Quoted(name);
+    if (failure.empty() && !opening) {
+        opening = platform::FileWorker::Shared().Run(
+            [cacheFile, maxBytes, limits] { return OpenCachedPackage(cacheFile, maxBytes, limits); });
+    }
+    if (failure.empty()) {
+        co_await platform::Until{[&opening] { return opening->IsDone(); }};
+        OpenedPackage& opened = opening->Result();
+        if (entry() == nullptr) {
+            failure = noEntry();
+        } else if (!opened.package) {
+            failure = platform::log::Quoted(name) + " is refused: " + opened.error;
         } else {
-            request = Fetch(FileUrl(cacheFile), InMemory(maxPackageBytes));
-            co_await platform::Until{[r = request.get()] { return r->IsDone(); }};
-            if (!request->Succeeded()) {
-                failure = request->Error();
-            } else if (entry() == nullptr) {
-                failure = "the list has no package named " + platform::log::Quoted(name);
-            } else {
-                BundleDatas& bundle = *entry();
-                SetDataBundle(bundle, cacheFile, request->TakeBody());
-                bundle.oldVersion = bundle.version;
-                request.reset();
-                downloadPartCompleted.Invoke(manifestPath, datas);
-                if (self) EndDownload(manifestPath);
-                co_return;
+            BundleDatas& bundle = *entry();
+            SetDataBundle(bundle, std::move(opened));
+            if (!downloaded) bundle.oldVersion = bundle.version;
+            const auto stored = StoreListIfComplete(datas);
+            if (stored) {
+                co_await platform::Until{[&stored] { return stored->IsDone(); }};
+                if (!stored->Result().empty())
+                    platform::log::Error("AssetsDownloader: cannot store the list: " + stored->Result());
             }
+            EndDownload(manifestPath);
+            downloadPartCompleted.Invoke(manifestPath, datas);
+            co_return;
         }
     }
+    request.reset();
     platform::log::Error("AssetsDownloader: " + platform::log::Quoted(failingAddress));
     platform::log::Error(failure);
     EndDownload(manifestPath);
     downloadFailed.Invoke(manifestPath, datas);
 }
 
-void AssetsDownloader::SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::string body) {
-    std::string error;
-    platform::AssetPackageLimits limits;
-    limits.maxDecompressedBytes = maxUnpackedBytes;
-    bundle.bundle = platform::AssetPackage::Open(std::move(body), error, limits);
-    if (!bundle.bundle)
-        platform::log::Error("AssetsDownloader: " + platform::log::Quoted(pathFile) + ": " + error);
+void AssetsDownloader::SetDataBundle(BundleDatas& bundle, OpenedPackage opened) {
+    bundle.bundle = std::move(opened.package);
     bundle.isDone = true;
-    bundle.version = GetVersionFile(pathFile + ".manifest");
+    bundle.version = opened.version;
+    bundle.mainAssetPrefab.clear();
     if (bundle.bundle) {
         for (const auto& asset : bundle.bundle->GetAllAssetNames()) {
             if (asset.find(kTemplateExtension) != std::string::npos) {
@@ -359,7 +403,6 @@ void AssetsDownloader::SetDataBundle(BundleDatas& bundle, const std::string& pat
 }
 
 }  // namespace Orvelle::Bellmast
-
 GW_REFLECT(Orvelle::Bellmast::AssetsDownloader, "Orvelle.Bellmast.AssetsDownloader", platform::Component)
     .Field("assetsCachePath", &Orvelle::Bellmast::AssetsDownloader::assetsCachePath)
     .Field("dirCache", &Orvelle::Bellmast::AssetsDownloader::dirCache)

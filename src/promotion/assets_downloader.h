@@ -11,7 +11,15 @@
 // Everything a server sends is outside input: a name that is not a plain file name is refused
 // (cache_names.h), nothing is read or written outside the cache folder, no link in it is
 // followed, bodies are capped while they stream, and a failed or capped fetch leaves the cached
-// copy as it was and no partial file. A package manifest is stored only once its package is.
+// copy as it was and no partial file. A downloaded package is checked whole (it opens, every
+// entry reads through with its CRC, within the caps) before it replaces the cached one; a refused
+// one is reported as failed and changes nothing. A package manifest is stored only once its package
+// is, and a list manifest only once every package it names is in: until then a newer list is
+// fetched again and its packages compared again. A list that is refused (any malformed line or
+// refused name) is reported as failed and changes nothing on disk.
+//
+// Every read, check, rename and removal of a cache file runs on the file worker
+// (platform/device/file_worker.h); the frame only starts fetches and takes finished results.
 //
 // Manifests are text split at '\n' alone. The first line is the version line: from index 21 on
 // (the first 21 characters are a label) a decimal integer. A list manifest has four header lines,
@@ -27,11 +35,14 @@
 #include "platform/authoring/reflect.h"
 #include "platform/core/delegate.h"
 #include "platform/core/routine.h"
+#include "platform/device/file_worker.h"
 #include "platform/web/asset_package.h"
 #include "platform/web/web_request.h"
 #include "runtime/mono_singleton.h"
 
 namespace Orvelle::Bellmast {
+
+struct OpenedPackage;
 
 class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> {
   public:
@@ -68,6 +79,7 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     std::size_t maxManifestBytes = 1u << 20;
     std::size_t maxPackageBytes = 256u << 20;
     std::uint64_t maxUnpackedBytes = 512ull << 20;  // a package's entries, decompressed, in all
+    std::size_t maxPackageEntries = 4096;
 
     std::string_view TypeName() const override { return "Orvelle.Bellmast.AssetsDownloader"; }
 
@@ -115,13 +127,23 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     GW_REFLECT_ACCESS;
     platform::Routine DownloadMainManifest(std::string path, DatasRef datas);
     platform::Routine DownloadBundle(std::string manifestPath, DatasRef datas);
-    void SetDataBundle(BundleDatas& bundle, const std::string& pathFile, std::string body);
+    void SetDataBundle(BundleDatas& bundle, OpenedPackage opened);
     void EndDownload(const std::string& url);
+    // Stores the pending list `datas` once all its packages are in; the store, or null.
+    std::shared_ptr<platform::FileTask<std::string>> StoreListIfComplete(const DatasRef& datas);
+
+    // A newer list whose packages are not all in yet, and where it is stored once they are.
+    struct PendingList {
+        std::weak_ptr<DownloadDatas> list;
+        std::string file;
+        std::string body;
+    };
 
     std::string assetsCachePath = "Assets";
     std::string dirCache;
     int cacheCleanTime = 7;
     std::vector<std::string> currDown;
+    std::vector<PendingList> pendingLists;
 };
 
 }  // namespace Orvelle::Bellmast

@@ -1,6 +1,5 @@
 #include "promotion/assets_resources.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/authoring/reflect.h"
@@ -10,11 +9,10 @@
 #include "platform/web/url_escape.h"
 #include "platform/web/web_request.h"
 #include "promotion/assets_downloader.h"
+#include "promotion/cache_jobs.h"
 #include "promotion/cache_names.h"
 
 namespace Orvelle::Bellmast {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,12 +57,15 @@ void AssetsResources::Redownload() {
     if (!self) return;
     const std::string folder = CacheFolder();
     if (!folder.empty()) {
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (!AcceptedName(*this, files[i])) continue;
-            std::error_code error;
-            // A link at the name goes itself; what it points to stays.
-            fs::remove(folder + files[i], error);
-        }
+        std::vector<std::string> cached;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (AcceptedName(*this, files[i])) cached.push_back(folder + files[i]);
+        // On the worker, as every cache file's removal; the next download waits for it. A link at
+        // a name goes itself; what it points to stays.
+        removal = platform::FileWorker::Shared().Run([cached] {
+            RemoveFiles(cached);
+            return true;
+        });
     }
     if (GetSceneObject().ActiveInHierarchy()) StartRoutine(Download());
 }
@@ -83,6 +84,8 @@ platform::Routine AssetsResources::Download() {
     const auto release = std::shared_ptr<void>(nullptr, [self](void*) {
         if (AssetsResources* live = self.Get()) live->started = false;
     });
+    const auto removing = removal;
+    if (removing) co_await platform::Until{[&removing] { return removing->IsDone(); }};
     const std::string folder = CacheFolder();
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string name = files[i];

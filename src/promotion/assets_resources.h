@@ -14,12 +14,14 @@
 // lets the next one start.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/authoring/event_list.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/device/file_worker.h"
 
 namespace Orvelle::Bellmast {
 
@@ -58,6 +60,8 @@ class AssetsResources : public platform::Component {
 
   private:
     platform::Routine Download();
+
+    std::shared_ptr<platform::FileTask<bool>> removal;  // of the cached files, by Redownload()
 };
 
 }  // namespace Orvelle::Bellmast

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "downloader_fixture.h"
 #include "platform/core/log.h"
+#include "platform/device/file_worker.h"
 #include "promotion/file_handler.h"
 
 namespace {
@@ -68,10 +71,19 @@ class DownloaderFlow : public DownloaderTest {
         return completed_.empty() ? nullptr : completed_.back().second;
     }
 
-    void FetchPackage(const AssetsDownloader::DatasRef& datas, const std::string& name) {
+    void FetchPackage(const AssetsDownloader::DatasRef& datas, const std::string& name,
+                      const std::string& folder = "/files") {
         const size_t before = Events();
-        Downloader().DownloadBundleManifest(Link() + "/" + name + ".manifest", datas);
+        Downloader().DownloadBundleManifest(server_.Url(folder) + "/" + name + ".manifest", datas);
         EXPECT_TRUE(WaitForEvents(before + 1)) << name;
+    }
+
+    // The names in the cache folder (no partial, staged or held file may stay).
+    std::set<std::string> CacheFiles() const {
+        std::set<std::string> names;
+        for (const auto& file : fs::directory_iterator(Cache()))
+            names.insert(file.path().filename().string());
+        return names;
     }
 };
 
@@ -80,9 +92,12 @@ TEST_F(DownloaderFlow, DownloadsNewPackagesThenOpensThemFromTheCacheWithoutTheNe
     auto list = FetchList();
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->shouldUpdate);
-    EXPECT_EQ(ReadAll(Cache() / "list.manifest"), ReadAll(served_ / "list.manifest"));
     FetchPackage(list, "alpha");
     ASSERT_EQ(failed_.size(), 0u);
+    EXPECT_FALSE(fs::exists(Cache() / "list.manifest"));  // until beta is in too
+    FetchPackage(list, "beta");
+    ASSERT_EQ(failed_.size(), 0u);
+    EXPECT_EQ(ReadAll(Cache() / "list.manifest"), ReadAll(served_ / "list.manifest"));
     const auto& alpha = list->datas[0];
     EXPECT_TRUE(alpha.isDone);
     EXPECT_EQ(alpha.version, 5);
@@ -163,8 +178,9 @@ TEST_P(DownloaderFaults, LeaveTheCachedCopyAndNoPartialFile) {
     EXPECT_FALSE(log.Lines().empty());
     EXPECT_EQ(ReadAll(Cache() / "alpha"), package);
     EXPECT_EQ(ReadAll(Cache() / "alpha.manifest"), manifest);
-    EXPECT_FALSE(fs::exists(Cache() / "alpha.part"));
     EXPECT_TRUE(Downloader().CurrentDownloads().empty());
+    platform::FileWorker::Shared().WaitIdle();
+    EXPECT_EQ(CacheFiles(), (std::set<std::string>{"alpha", "alpha.manifest", "list.manifest"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloaderFaults,
@@ -173,5 +189,152 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloaderFaults,
                                            ServerFault{"Truncated", "truncated"},
                                            ServerFault{"Endless", "endless"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloaderFlow, ARefusedListChangesNothingAndFails) {
+    Serve(1, {"alpha", "beta"}, 1);
+    auto list = FetchList();
+    FetchPackage(list, "alpha");
+    FetchPackage(list, "beta");
+    ASSERT_TRUE(fs::exists(Cache() / "list.manifest"));
+    const auto before = Snapshot(Cache(), {});
+    WriteAll(served_ / "list.manifest", ListManifest(2, {{"alpha", 0}, {"beta", 1}, {"../gamma", 2}}));
+    platform::log::Capture log;
+    const size_t events = Events();
+    Downloader().DownloadListManifest(Link() + "/list.manifest", nullptr);
+    ASSERT_TRUE(WaitForEvents(events + 1));
+    ASSERT_EQ(failed_.size(), 1u);
+    EXPECT_TRUE(log.Contains("refused"));
+    // The caller gets the cached list to go on with.
+    ASSERT_TRUE(failed_.back().second);
+    EXPECT_EQ(failed_.back().second->version, 1);
+    platform::FileWorker::Shared().WaitIdle();
+    EXPECT_EQ(Snapshot(Cache(), {}), before);
+}
+
+// A package whose fetch failed is fetched again while the list keeps its version, and the list is
+// stored only once all its packages are in.
+TEST_F(DownloaderFlow, AFailedPackageIsFetchedAgainUnderTheSameList) {
+    Serve(1, {"alpha", "beta"}, 1);
+    auto list = FetchList();
+    FetchPackage(list, "alpha");
+    FetchPackage(list, "beta", "/fault/status/500");
+    ASSERT_EQ(failed_.size(), 1u);
+    EXPECT_FALSE(fs::exists(Cache() / "list.manifest"));
+    auto again = FetchList();
+    ASSERT_TRUE(again && again->shouldUpdate);
+    FetchPackage(again, "alpha");
+    FetchPackage(again, "beta");
+    ASSERT_EQ(failed_.size(), 1u);
+    EXPECT_TRUE(again->datas[1].bundle);
+    EXPECT_EQ(ReadAll(Cache() / "list.manifest"), ReadAll(served_ / "list.manifest"));
+    auto last = FetchList();
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->shouldUpdate);
+}
+
+// The cache cleaner removes each unread file on its own: a manifest left without its package does
+// not hold the package back.
+TEST_F(DownloaderFlow, APackageRemovedBesideItsManifestIsFetchedAgain) {
+    Serve(1, {"alpha"}, 1);
+    FetchPackage(FetchList(), "alpha");
+    fs::remove(Cache() / "alpha");
+    Serve(2, {"alpha"}, 1);
+    auto newer = FetchList();
+    FetchPackage(newer, "alpha");
+    EXPECT_EQ(failed_.size(), 0u);
+    ASSERT_TRUE(newer->datas[0].bundle);
+    EXPECT_TRUE(fs::exists(Cache() / "alpha"));
+}
+
+// Flips the bytes at every `offset` after each signature `signature` in `archive`.
+std::string Patched(std::string archive, std::string_view signature, size_t offset, size_t width) {
+    for (size_t at = archive.find(signature); at != std::string::npos; at = archive.find(signature, at + 1))
+        for (size_t i = 0; i < width; ++i)
+            archive[at + offset + i] = static_cast<char>(archive[at + offset + i] ^ 0x5a);
+    return archive;
+}
+
+struct BrokenPackage {
+    const char* name;
+    std::string (*make)(const fs::path& scratch);
+};
+
+class DownloaderBrokenPackages : public DownloaderFlow,
+                                 public ::testing::WithParamInterface<BrokenPackage> {};
+
+// A package served whole with status 200 that is no sound archive is refused before it replaces
+// anything: the cached package, its manifest and the list stay, and the package fails.
+TEST_P(DownloaderBrokenPackages, AreRefusedAndKeepTheCachedPackage) {
+    Serve(1, {"alpha"}, 1);
+    auto list = FetchList();
+    FetchPackage(list, "alpha");
+    const auto before = Snapshot(Cache(), {});
+    Serve(2, {"alpha"}, 2);
+    const std::string good = ReadAll(served_ / "alpha");
+    WriteAll(served_ / "alpha", GetParam().make(base_ / "zip"));
+    Downloader().maxUnpackedBytes = 4u << 20;
+    auto newer = FetchList();
+    ASSERT_TRUE(newer && newer->shouldUpdate);
+    {
+        platform::log::Capture log;
+        FetchPackage(newer, "alpha");
+        ASSERT_EQ(failed_.size(), 1u);
+        EXPECT_TRUE(log.Contains("'alpha' is refused: ")) << testing::PrintToString(log.Lines());
+    }
+    EXPECT_FALSE(newer->datas[0].bundle);
+    platform::FileWorker::Shared().WaitIdle();
+    EXPECT_EQ(Snapshot(Cache(), {}), before);
+
+    // Served sound, the same list's package comes in.
+    WriteAll(served_ / "alpha", good);
+    FetchPackage(newer, "alpha");
+    ASSERT_EQ(failed_.size(), 1u);
+    ASSERT_TRUE(newer->datas[0].bundle);
+    EXPECT_EQ(newer->datas[0].version, 2);
+    EXPECT_EQ(newer->datas[0].oldVersion, 1);
+}
+
+std::string SoundZip(const fs::path& scratch) {
+    return MakeZip(scratch, {{"Promo.prefab", "{}"}, {"readme.txt", std::string(3000, 'r')}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloaderBrokenPackages,
+    ::testing::Values(BrokenPackage{"CutDirectory",
+                                    [](const fs::path& z) {
+                                        const std::string zip = SoundZip(z);
+                                        return zip.substr(0, zip.size() - 40);
+                                    }},
+                      BrokenPackage{"GarbageDirectory",
+                                    [](const fs::path& z) {
+                                        std::string zip = SoundZip(z);
+                                        const size_t directory = zip.find("PK\x01\x02");
+                                        const size_t end = zip.find("PK\x05\x06");
+                                        for (size_t i = directory; i < end; ++i)
+                                            zip[i] = 'x';
+                                        return zip;
+                                    }},
+                      BrokenPackage{"WrongCrc",
+                                    [](const fs::path& z) {
+                                        return Patched(Patched(SoundZip(z), "PK\x03\x04", 14, 1),
+                                                       "PK\x01\x02", 16, 1);
+                                    }},
+                      BrokenPackage{"SizeThatLies",
+                                    [](const fs::path& z) {
+                                        return Patched(Patched(SoundZip(z), "PK\x03\x04", 22, 1),
+                                                       "PK\x01\x02", 24, 1);
+                                    }},
+                      BrokenPackage{"TooManyEntries",
+                                    [](const fs::path& z) {
+                                        std::vector<std::pair<std::string, std::string>> entries;
+                                        for (int i = 0; i <= 4096; ++i)
+                                            entries.emplace_back(std::to_string(i), "");
+                                        return MakeZip(z, entries);
+                                    }},
+                      BrokenPackage{"Bomb",
+                                    [](const fs::path& z) {
+                                        return MakeZip(z, {{"zeros.bin", std::string(8u << 20, '\0')}});
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

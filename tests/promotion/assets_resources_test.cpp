@@ -53,11 +53,12 @@ TEST_F(Resources, FilesArriveInTheCacheAndAFailedOneKeepsItsOldCopy) {
     EXPECT_FALSE(fs::exists(Cache() / "missing%20one.png.part"));
     EXPECT_TRUE(log.Contains("Couldn't load file '" + Link() + "/missing one.png'")) << "the address decoded";
 
-    // A new version: the old files go at once, the new ones come.
+    // A new version: the old files go (on the file worker), the new ones come.
     WriteAll(served_ / "picture.png", "picture v2");
     resources.SetVersionDifference(1);
     EXPECT_FALSE(resources.loaded);
     EXPECT_TRUE(resources.mustRedownload);
+    platform::FileWorker::Shared().WaitIdle();
     EXPECT_FALSE(fs::exists(Cache() / "picture.png"));
     EXPECT_FALSE(fs::exists(Cache() / "missing%20one.png"));
     ASSERT_TRUE(WaitLoads(resources, 2));

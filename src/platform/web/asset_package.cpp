@@ -21,7 +21,62 @@ std::string ZipErrorText(zip_error_t& error) {
     return text;
 }
 
+std::uint64_t ReadLittleEndian(std::string_view bytes, size_t at, size_t width) {
+    std::uint64_t value = 0;
+    for (size_t i = width; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+constexpr size_t kEndRecordSize = 22;  // end of central directory record, without comment
+constexpr size_t kMaxCommentSize = 0xffff;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kZip64EndRecordSize = 56;
+constexpr std::uint64_t kZip64Marker16 = 0xffff;
+constexpr std::uint64_t kZip64Marker32 = 0xffffffff;
+
 }  // namespace
+
+std::optional<ArchiveDirectory> ReadArchiveDirectory(std::string_view bytes, std::string& error) {
+    // The record is the last thing in the archive but a comment of up to 64 KB: search backwards.
+    if (bytes.size() < kEndRecordSize) {
+        error = "the package is no zip archive: it is too short to hold a central directory";
+        return std::nullopt;
+    }
+    const size_t lowest =
+        bytes.size() > kEndRecordSize + kMaxCommentSize ? bytes.size() - kEndRecordSize - kMaxCommentSize : 0;
+    size_t at = bytes.size() - kEndRecordSize;
+    for (;; --at) {
+        if (bytes.compare(at, 4, "PK\x05\x06") == 0 &&
+            at + kEndRecordSize + ReadLittleEndian(bytes, at + 20, 2) == bytes.size())
+            break;
+        if (at == lowest) {
+            error = "the package is no zip archive: it has no end of central directory record";
+            return std::nullopt;
+        }
+    }
+    ArchiveDirectory directory;
+    directory.entries = ReadLittleEndian(bytes, at + 10, 2);
+    directory.size = ReadLittleEndian(bytes, at + 12, 4);
+    const bool zip64 = directory.entries == kZip64Marker16 || directory.size == kZip64Marker32 ||
+                       ReadLittleEndian(bytes, at + 16, 4) == kZip64Marker32;
+    if (zip64 && at >= kZip64LocatorSize && bytes.compare(at - kZip64LocatorSize, 4, "PK\x06\x07") == 0) {
+        const std::uint64_t record = ReadLittleEndian(bytes, at - kZip64LocatorSize + 8, 8);
+        if (record > bytes.size() || bytes.size() - record < kZip64EndRecordSize ||
+            bytes.compare(static_cast<size_t>(record), 4, "PK\x06\x06") != 0) {
+            error = "the package is no zip archive: its zip64 end of central directory record is missing";
+            return std::nullopt;
+        }
+        directory.entries = ReadLittleEndian(bytes, static_cast<size_t>(record) + 32, 8);
+        directory.size = ReadLittleEndian(bytes, static_cast<size_t>(record) + 40, 8);
+    }
+    if (directory.size > bytes.size()) {
+        error = "the package's central directory claims " + std::to_string(directory.size) +
+                " bytes, more than the whole archive";
+        return std::nullopt;
+    }
+    return directory;
+}
 
 std::unique_ptr<AssetPackage> AssetPackage::Open(std::span<const std::byte> bytes, std::string& error,
                                                  AssetPackageLimits limits) {
@@ -30,6 +85,15 @@ std::unique_ptr<AssetPackage> AssetPackage::Open(std::span<const std::byte> byte
 
 std::unique_ptr<AssetPackage> AssetPackage::Open(std::string&& bytes, std::string& error,
                                                  AssetPackageLimits limits) {
+    // The entry count comes from the end of the archive before libzip reads the directory, so that
+    // a directory of a million entries is refused at once instead of parsed first.
+    const auto directory = ReadArchiveDirectory(bytes, error);
+    if (!directory) return nullptr;
+    if (directory->entries > limits.maxEntries) {
+        error = "the package holds " + std::to_string(directory->entries) +
+                " entries, more than its cap of " + std::to_string(limits.maxEntries);
+        return nullptr;
+    }
     std::unique_ptr<AssetPackage> package(new AssetPackage());
     package->bytes_ = std::move(bytes);
     zip_error_t zipError;
@@ -77,6 +141,42 @@ std::unique_ptr<AssetPackage> AssetPackage::Open(std::string&& bytes, std::strin
 }
 
 AssetPackage::~AssetPackage() { Unload(); }
+
+bool AssetPackage::VerifyEntries(std::string& error) const {
+    auto* archive = static_cast<zip_t*>(archive_);
+    if (archive == nullptr) {
+        error = "the package is not loaded";
+        return false;
+    }
+    std::string chunk(64u << 10, '\0');
+    for (size_t i = 0; i < names_.size(); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, indices_[i], 0, &stat);
+        zip_file_t* file = zip_fopen_index(archive, indices_[i], 0);
+        if (file == nullptr) {
+            error = "entry " + log::Quoted(names_[i]) + " cannot be opened: " + zip_strerror(archive);
+            return false;
+        }
+        // Read in chunks up to one byte past the declared size: libzip checks the CRC at the end,
+        // and a stream that goes on is refused before it grows further.
+        std::uint64_t total = 0;
+        zip_int64_t read = 0;
+        while ((read = zip_fread(file, chunk.data(), chunk.size())) > 0) {
+            total += static_cast<std::uint64_t>(read);
+            if (total > stat.size) break;
+        }
+        if (read < 0 || total != stat.size) {
+            error = "entry " + log::Quoted(names_[i]) + " is corrupt: " +
+                    (read < 0 ? std::string(zip_file_strerror(file))
+                              : "it unpacks to " + std::string(total > stat.size ? "more" : "less") +
+                                    " than the " + std::to_string(stat.size) + " bytes it declares");
+            zip_fclose(file);
+            return false;
+        }
+        zip_fclose(file);
+    }
+    return true;
+}
 
 bool AssetPackage::Contains(std::string_view name) const {
     for (const auto& n : names_)

@@ -3,7 +3,8 @@
 //
 // The asset names are the archive's entry names in archive order (folders left out). An entry is
 // read by name. Every archive is bounded when opened: at most `maxEntries` entries and at most
-// `maxDecompressedBytes` in all, as the archive declares them; reading checks the bytes that
+// `maxDecompressedBytes` in all, as the archive declares them (the entry count is read from the
+// archive's end before its directory is parsed); reading checks the bytes that
 // really come out against the declared size, so a lying archive cannot grow past its cap.
 // Authored entries load by name through the authoring format: a data asset (".asset") or an object
 // template (".prefab"), their references to built-in resources resolved as in any authored file.
@@ -23,6 +24,16 @@
 #include "platform/core/object.h"
 
 namespace platform {
+
+// What the end of a zip archive says about its central directory (zip64 records read too).
+struct ArchiveDirectory {
+    std::uint64_t entries = 0;
+    std::uint64_t size = 0;  // bytes
+};
+
+// The entry count and directory size of the archive `bytes`, read from its end of central
+// directory record without parsing the directory; nothing, with `error`, when there is none.
+std::optional<ArchiveDirectory> ReadArchiveDirectory(std::string_view bytes, std::string& error);
 
 struct AssetPackageLimits {
     std::size_t maxEntries = 4096;
@@ -44,6 +55,9 @@ class AssetPackage {
 
     const std::vector<std::string>& GetAllAssetNames() const { return names_; }
     bool Contains(std::string_view name) const;
+    // Reads every entry through, checking its CRC and its declared size; false, with `error`
+    // naming the entry, at the first that fails. Reads the whole archive: run it off the frame.
+    bool VerifyEntries(std::string& error) const;
     // The decompressed content of entry `name`; nothing, with `error`, when it is missing, corrupt
     // or not the size the archive declared.
     std::optional<std::string> LoadBytes(std::string_view name, std::string& error) const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "platform/authoring/data_asset.h"
 #include "platform/authoring/object_template.h"
 #include "platform/authoring/reflect.h"
@@ -30,6 +32,7 @@ TEST(AssetPackage, ListsAssetsInArchiveOrderAndLoadsThemByName) {
     EXPECT_EQ(package->GetAllAssetNames(), (std::vector<std::string>{"b.txt", "a.prefab", "c.bin"}));
     EXPECT_EQ(package->LoadBytes("b.txt", error), "bee");
     EXPECT_EQ(package->LoadBytes("c.bin", error), std::string(9000, 'c'));
+    EXPECT_TRUE(package->VerifyEntries(error)) << error;
     EXPECT_FALSE(package->LoadBytes("missing", error).has_value());
     EXPECT_NE(error.find("'missing'"), std::string::npos) << error;
     package->Unload();
@@ -66,6 +69,70 @@ TEST(AssetPackage, AnEntryThatIsNotItsDeclaredSizeIsRefused) {
     ASSERT_TRUE(package) << error;
     EXPECT_FALSE(package->LoadBytes("a.txt", error).has_value());
     EXPECT_NE(error.find("corrupt"), std::string::npos) << error;
+    EXPECT_FALSE(package->VerifyEntries(error));
+    EXPECT_NE(error.find("entry 'a.txt' is corrupt"), std::string::npos) << error;
+}
+
+void PutLittleEndian(std::string& bytes, size_t at, std::uint64_t value, size_t width) {
+    for (size_t i = 0; i < width; ++i, value >>= 8)
+        bytes[at + i] = static_cast<char>(value & 0xff);
+}
+
+// `archive` with its end of central directory record claiming `entries` entries.
+std::string ClaimingEntries(std::string archive, std::uint16_t entries) {
+    const size_t end = archive.rfind("PK\x05\x06");
+    PutLittleEndian(archive, end + 8, entries, 2);
+    PutLittleEndian(archive, end + 10, entries, 2);
+    return archive;
+}
+
+// An empty archive whose zip64 end record claims `entries` entries.
+std::string Zip64Claiming(std::uint64_t entries) {
+    std::string record(56, '\0');
+    record.replace(0, 4, "PK\x06\x06");
+    PutLittleEndian(record, 4, 44, 8);
+    PutLittleEndian(record, 24, entries, 8);
+    PutLittleEndian(record, 32, entries, 8);
+    std::string locator(20, '\0');
+    locator.replace(0, 4, "PK\x06\x07");
+    PutLittleEndian(locator, 16, 1, 4);
+    std::string end(22, '\0');
+    end.replace(0, 4, "PK\x05\x06");
+    PutLittleEndian(end, 8, 0xffff, 2);
+    PutLittleEndian(end, 10, 0xffff, 2);
+    PutLittleEndian(end, 12, 0xffffffff, 4);
+    PutLittleEndian(end, 16, 0xffffffff, 4);
+    return record + locator + end;
+}
+
+// The entry count comes from the archive's end, so a huge directory is refused before it is parsed.
+TEST(AssetPackage, TheEntryCountIsReadFromTheArchiveEndFirst) {
+    const std::string three = test::MakeZip(Scratch(), {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    std::string commented = three;
+    PutLittleEndian(commented, commented.size() - 2, 5, 2);
+    commented += "PK\x05\x06!";  // a comment that looks like a record start is skipped
+    std::string error;
+    for (const std::string& archive : {three, commented}) {
+        const auto directory = platform::ReadArchiveDirectory(archive, error);
+        ASSERT_TRUE(directory) << error;
+        EXPECT_EQ(directory->entries, 3u);
+        EXPECT_EQ(directory->size, 3u * (46 + 1));
+    }
+    const struct {
+        const char* what;
+        std::string archive;
+        const char* error;
+    } refused[] = {
+        {"a record claiming fifty thousand", ClaimingEntries(three, 50000), "holds 50000 entries"},
+        {"a zip64 record claiming more", Zip64Claiming(1ull << 33), "holds 8589934592 entries"},
+        {"a zip64 locator pointing nowhere", Zip64Claiming(1).substr(56), "zip64"},
+        {"no end record", three.substr(0, three.size() - 10), "no end of central directory"},
+    };
+    for (const auto& bad : refused) {
+        error.clear();
+        EXPECT_FALSE(platform::AssetPackage::Open(Bytes(bad.archive), error)) << bad.what;
+        EXPECT_NE(error.find(bad.error), std::string::npos) << bad.what << ": " << error;
+    }
 }
 
 }  // namespace

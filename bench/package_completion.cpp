@@ -1,0 +1,163 @@
+// The frames around a large asset package coming into the download cache: fetched from a loopback
+// HTTP server, checked entry by entry and put in place of the cached copy, then a larger one
+// stopped at its cap (its partial file removed). Reports the longest frame of each (it must stay
+// under 16.7 ms: the file work and the check run on the file worker, the frame only takes what is
+// ready), beside the same frames with no transfer.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#ifndef GLOAMWARD_TESTS_DIR
+#define GLOAMWARD_TESTS_DIR ""
+#endif
+#include "../tests/platform/web/loopback_server.h"
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/device/file_worker.h"
+#include "promotion/assets_downloader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Orvelle::Bellmast::AssetsDownloader;
+
+constexpr size_t kEntryBytes = 8u << 20;  // stored as it is (it does not compress)
+constexpr size_t kEntries = 6;            // "big": 48 MB
+constexpr size_t kHugeEntries = 26;       // "huge": 208 MB, stopped at its cap
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void WritePackage(const fs::path& file, const std::string& content, size_t entries) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (size_t i = 0; i < entries; ++i) {
+        const std::string name = "Entry" + std::to_string(i) + (i == 0 ? ".prefab" : ".bin");
+        const zip_int64_t at = zip_file_add(archive, name.c_str(),
+                                            zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
+    }
+    zip_close(archive);
+}
+
+// A served folder with the packages "big" and "huge" and a data folder for the cache.
+struct Folders {
+    fs::path base = fs::temp_directory_path() / ("gw_bench_cache_" + std::to_string(::getpid()));
+    std::unique_ptr<test::LoopbackServer> server;
+
+    Folders() {
+        fs::create_directories(base / "served");
+        fs::create_directories(base / "data");
+        std::string content(kEntryBytes, '\0');
+        unsigned seed = 11;
+        for (char& c : content)
+            c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        WritePackage(base / "served/big", content, kEntries);
+        WritePackage(base / "served/huge", content, kHugeEntries);
+        const fs::path script =
+            fs::path(__FILE__).parent_path().parent_path() / "tests/platform/web/http_test_server.py";
+        server = std::make_unique<test::LoopbackServer>(script.string(),
+                                                        std::vector<std::string>{(base / "served").string()});
+    }
+    ~Folders() {
+        server.reset();
+        fs::remove_all(base);
+    }
+};
+
+Folders& Served() {
+    static Folders folders;
+    return folders;
+}
+
+void StartWorld() {
+    platform::Engine::Get().Reset();
+    fs::remove_all(Served().base / "data/Assets");
+    platform::DeviceSetup setup;
+    setup.productName = "Bench";
+    setup.headless = true;
+    setup.dataDirectory = Served().base / "data";
+    platform::GetDevice().Configure(setup);
+}
+
+// Runs frames until `done`; the longest of them.
+template <class Done>
+double LongestFrameUntil(Done done) {
+    double longest = 0;
+    const auto give_up = Clock::now() + std::chrono::seconds(60);
+    while (!done() && Clock::now() < give_up) {
+        const auto start = Clock::now();
+        platform::Engine::Get().RunFrame();
+        longest = std::max(longest, Milliseconds(Clock::now() - start));
+    }
+    return longest;
+}
+
+// Fetches `package` at a newer version each time; `maxBytes` below its size stops it at the cap.
+void Fetch(benchmark::State& state, const std::string& package, size_t entries, std::size_t maxBytes,
+           bool expectSuccess) {
+    Folders& served = Served();
+    StartWorld();
+    AssetsDownloader& downloader = *AssetsDownloader::Instance();
+    downloader.maxPackageBytes = maxBytes;
+    int completed = 0;
+    int failed = 0;
+    downloader.downloadPartCompleted.Add(AssetsDownloader::DownloadEvent::Handler::From(
+        [&](std::string, AssetsDownloader::DatasRef) { ++completed; }));
+    downloader.downloadFailed.Add(AssetsDownloader::DownloadEvent::Handler::From(
+        [&](std::string, AssetsDownloader::DatasRef) { ++failed; }));
+    double longest = 0;
+    int version = 0;
+    for (auto _ : state) {
+        std::ofstream(served.base / ("served/" + package + ".manifest"))
+            << "ManifestFileVersion: " << ++version << "\n";
+        auto datas = std::make_shared<AssetsDownloader::DownloadDatas>();
+        datas->shouldUpdate = true;
+        datas->datas.resize(1);
+        datas->datas[0].name = package;
+        const int events = completed + failed;
+        downloader.DownloadBundleManifest(served.server->Url("/files/" + package + ".manifest"), datas);
+        longest = std::max(longest, LongestFrameUntil([&] { return completed + failed > events; }));
+        // The removals the download left to the worker count too: frames until they are done.
+        longest = std::max(longest, LongestFrameUntil([&, frames = 0]() mutable { return ++frames > 10; }));
+        platform::FileWorker::Shared().WaitIdle();
+    }
+    if ((expectSuccess ? failed : completed) != 0) state.SkipWithError("the package did not end as expected");
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["package_mb"] = static_cast<double>(entries * kEntryBytes >> 20);
+    platform::Engine::Get().Reset();
+}
+
+// Baseline: the same frames with no transfer, for about as long as one fetch takes.
+void BM_FramesWithoutTransfer(benchmark::State& state) {
+    StartWorld();
+    AssetsDownloader::Instance();
+    double longest = 0;
+    for (auto _ : state) {
+        const auto end = Clock::now() + std::chrono::milliseconds(300);
+        longest = std::max(longest, LongestFrameUntil([&] { return Clock::now() >= end; }));
+    }
+    state.counters["longest_frame_ms"] = longest;
+    platform::Engine::Get().Reset();
+}
+BENCHMARK(BM_FramesWithoutTransfer)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FramesCompleting48MbPackage(benchmark::State& state) {
+    Fetch(state, "big", kEntries, 256u << 20, true);
+}
+BENCHMARK(BM_FramesCompleting48MbPackage)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FramesCapping208MbPackageAt200Mb(benchmark::State& state) {
+    Fetch(state, "huge", kHugeEntries, 200u << 20, false);
+}
+BENCHMARK(BM_FramesCapping208MbPackageAt200Mb)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
