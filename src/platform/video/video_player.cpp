@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <string_view>
-#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -12,6 +12,7 @@
 #include "platform/core/component_lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/device/file_worker.h"
 #include "platform/ui/anchored_rect.h"
 #include "platform/ui/raw_image.h"
 #include "platform/video/sound_track.h"
@@ -32,7 +33,7 @@ constexpr int kMaxPictureSide = 4096;
 
 }  // namespace
 
-// What the worker thread makes of the file; the player reads it only once `done` is set.
+// What the file worker makes of the file; the player reads it only once `done` is set.
 struct VideoPlayer::Preparation {
     std::string file;
     bool withSound = false;
@@ -117,7 +118,12 @@ void VideoPlayer::Prepare() {
     auto preparation = std::make_shared<Preparation>();
     preparation->file = file;
     preparation->withSound = audioSource.Get() != nullptr;
-    std::thread([preparation] { preparation->Run(); }).detach();
+    // On the file worker, which owns its thread for the whole process: a preparation dropped before
+    // it starts (Stop, Prepare again, the player destroyed) is skipped, and one that runs keeps
+    // what it uses alive until it ends.
+    FileWorker::Shared().Post([weak = std::weak_ptr<Preparation>(preparation)] {
+        if (const std::shared_ptr<Preparation> held = weak.lock()) held->Run();
+    });
     preparing_ = std::move(preparation);
 }
 

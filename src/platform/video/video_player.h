@@ -2,7 +2,7 @@
 // `VideoPlayer` (component "VideoPlayer"): plays a video file into a RawImage, its sound through
 // an AudioSource.
 //
-// Prepare opens the file, decodes its first picture and its sound on a worker thread, so that no
+// Prepare opens the file, decodes its first picture and its sound on the file worker, so that no
 // frame waits for the file; the animation step that finds the work done shows the first picture
 // in the target image: from then on the player is prepared. Play while it prepares plays as soon
 // as it is prepared. Play (preparing first if needed) moves the video on at the
