@@ -149,6 +149,7 @@ void ParentalCheckManager::NewControl(ControlCheck_Datas check, std::vector<std:
 
 void ParentalCheckManager::Open() {
     ++request_;
+    openedAt_ = Now();
     CreateAnswers();
     const platform::Ref<ParentalCheckManager> self(this);
     // Showing the panel runs its hooks, which may end this request or destroy the gate.
@@ -200,7 +201,8 @@ void ParentalCheckManager::PressBegan(int32_t pointerId) {
         slot = &presses_[nextPress_];
         nextPress_ = (nextPress_ + 1) % presses_.size();
     }
-    *slot = Press{pointerId, type != TypeCheck::None ? request_ : 0, true};
+    const bool answers = type != TypeCheck::None && Now() - openedAt_ >= kSettleSeconds;
+    *slot = Press{pointerId, answers ? request_ : 0, true};
 }
 
 void ParentalCheckManager::PressEnded(int32_t pointerId) {

@@ -10,7 +10,9 @@
 //
 // Against a child tapping at random: a tap on the panel that hits no button (the shade, the box
 // around the question) is a wrong answer. An answer counts only when its press began and ended on
-// the panel of the request it answers (gate_press_watch.h). After a wrong answer the gate stays
+// the panel of the request it answers (gate_press_watch.h), and not in the question's first
+// quarter second: that is the second tap of a double tap on the button that asked, and answers
+// nothing. After a wrong answer the gate stays
 // shut for a while (answer_wait.h): requests made meanwhile are dropped silently too, so the
 // asker's button does nothing. The wait belongs to the app, not to one gate: a gate made anew (the
 // menu loaded again) keeps it.
@@ -50,6 +52,8 @@ class ParentalCheckManager : public platform::Component {
 
     // Draws above every other canvas.
     static constexpr int kSortingOrder = 32767;
+    // Presses begun this long after a question shows, or later, answer it.
+    static constexpr float kSettleSeconds = 0.25f;
 
     // The gate in use: when none is held, the first one found in the loaded scenes (or none).
     static ParentalCheckManager* Instance();
@@ -110,7 +114,8 @@ class ParentalCheckManager : public platform::Component {
     bool init = false;
 
     ParentalQuestion question_;
-    uint64_t request_ = 0;  // counts the requests opened, so that a watcher knows its own
+    uint64_t request_ = 0;   // counts the requests opened, so that a watcher knows its own
+    float openedAt_ = 0.0f;  // game time when the open request showed
 
     // The pointers down on the panel, each with the request open when it went down (0: none).
     struct Press {

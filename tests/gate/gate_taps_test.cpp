@@ -33,8 +33,12 @@ class GateTaps : public GateTest {
             answers_[static_cast<size_t>(i)] = &AnswerButton(*gate_, i);
     }
 
-    // Asks through a recorder of the answers, and lays the panel out.
+    // Asks through a recorder of the answers, lays the panel out and lets a reader see it.
     void Ask() {
+        AskAndLayOut();
+        PassTime(ParentalCheckManager::kSettleSeconds + platform::GameClock::kDefaultStep);
+    }
+    void AskAndLayOut() {
         gate_->NewControl(
             ParentalCheckManager::ControlCheck::From([this](bool pass) { heard_.push_back(pass); }));
         platform::Engine::Get().RunFrame();
@@ -163,6 +167,23 @@ TEST_F(GateTaps, ATapBesideTheAnswersIsAWrongAnswer) {
     keys_.KeyPress(platform::KeyCode::Escape);
     platform::Engine::Get().RunFrame();
     EXPECT_TRUE(platform::GetDevice().QuitRequested());
+}
+
+// The second tap of a double tap on the button that asked lands on the question as it shows: it
+// answers nothing, wherever it lands; a moment later the same taps answer.
+TEST_F(GateTaps, ATapInTheQuestionsFirstMomentAnswersNothing) {
+    AskAndLayOut();
+    Tap({5.0f, 5.0f});
+    EXPECT_TRUE(heard_.empty()) << "a tap on the shade";
+    EXPECT_EQ(gate_->Type(), TypeCheck::Simple);
+    Tap(Middle(answers_[static_cast<size_t>(Wrong(*gate_))]->GetSceneObject()));
+    EXPECT_TRUE(heard_.empty()) << "a tap on an answer";
+    platform::Engine::Get().RunFrame();
+    ASSERT_EQ(gate_->Type(), TypeCheck::None) << "the answer button closed the panel";
+
+    Ask();
+    Tap(Middle(answers_[static_cast<size_t>(Right(*gate_))]->GetSceneObject()));
+    EXPECT_EQ(heard_, std::vector<bool>{true});
 }
 
 }  // namespace
