@@ -5,11 +5,15 @@
 #include <string_view>
 #include <utility>
 
+#include "gate/gate_press_watch.h"
 #include "platform/authoring/reflect.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "runtime/game_actions.h"
+#include "sceneflow/back_button_register.h"
+#include "sceneflow/exit.h"
 
 namespace Orvelle::Tools {
 namespace {
@@ -36,6 +40,32 @@ void CollectAnswers(const platform::SceneObject& object, std::vector<platform::R
         CollectAnswers(object.Child(i), out);
 }
 
+float Now() { return platform::Engine::Get().Clock().Time(); }
+
+uint64_t ThisFrame() { return platform::Engine::Get().Clock().FrameCount(); }
+
+void WatchOn(platform::SceneObject& object, ParentalCheckManager& gate, bool panel) {
+    auto* watch = object.GetComponent<GatePressWatch>();
+    if (watch == nullptr) watch = &object.AddComponent<GatePressWatch>();
+    watch->Watch(gate, panel);
+}
+
+// The objects of the buttons in the hierarchies of every object whose name contains "answer".
+void CollectAnswerButtons(platform::SceneObject& object,
+                          std::vector<platform::Ref<platform::SceneObject>>& out) {
+    if (!object.IsLive()) return;
+    if (ContainsIgnoringCase(object.Name(), "answer")) {
+        std::vector<platform::Button*> buttons;
+        object.GetComponentsInChildren(buttons, /*includeInactive=*/true);
+        for (platform::Button* button : buttons) {
+            const platform::Ref<platform::SceneObject> ref(&button->GetSceneObject());
+            if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(ref);
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        CollectAnswerButtons(object.Child(i), out);
+}
+
 }  // namespace
 
 ParentalCheckManager* ParentalCheckManager::Instance() {
@@ -46,6 +76,12 @@ ParentalCheckManager* ParentalCheckManager::Instance() {
 }
 
 void ParentalCheckManager::OnCreate() {
+    static const bool registered = [] {
+        // The wait is class-wide: a world reset (the clock back to zero) forgets it.
+        platform::Engine::Get().AddResetHook([] { wait = AnswerWait{}; });
+        return true;
+    }();
+    (void)registered;
     if (!instance.IsNull() && instance.Get() != this) {
         platform::DestroyImmediate(&GetSceneObject());
         return;
@@ -76,6 +112,16 @@ void ParentalCheckManager::Init() {
     answer.clear();
     CollectAnswers(self, answer);
     type = TypeCheck::None;
+    WatchPresses();
+}
+
+void ParentalCheckManager::WatchPresses() {
+    std::vector<platform::Ref<platform::SceneObject>> buttons;
+    CollectAnswerButtons(GetSceneObject(), buttons);
+    for (const auto& button : buttons) {
+        if (platform::SceneObject* object = button.Get()) WatchOn(*object, *this, false);
+    }
+    if (platform::SceneObject* p = panel.Get()) WatchOn(*p, *this, true);
 }
 
 void ParentalCheckManager::ResetRequest() {
@@ -87,14 +133,14 @@ void ParentalCheckManager::ResetRequest() {
 }
 
 void ParentalCheckManager::NewControl(ControlCheck check) {
-    if (type != TypeCheck::None) return;
+    if (type != TypeCheck::None || wait.Waiting(Now())) return;
     cb = std::move(check);
     type = TypeCheck::Simple;
     Open();
 }
 
 void ParentalCheckManager::NewControl(ControlCheck_Datas check, std::vector<std::any> d) {
-    if (type != TypeCheck::None) return;
+    if (type != TypeCheck::None || wait.Waiting(Now())) return;
     cb_d = std::move(check);
     datas = std::move(d);
     type = TypeCheck::Datas;
@@ -103,6 +149,7 @@ void ParentalCheckManager::NewControl(ControlCheck_Datas check, std::vector<std:
 
 void ParentalCheckManager::Open() {
     ++request_;
+    openedAt_ = Now();
     CreateAnswers();
     const platform::Ref<ParentalCheckManager> self(this);
     // Showing the panel runs its hooks, which may end this request or destroy the gate.
@@ -142,9 +189,64 @@ void ParentalCheckManager::CreateAnswers() {
     if (platform::Text* text = question.Get()) text->SetText(question_.Text());
 }
 
+void ParentalCheckManager::PressBegan(int32_t pointerId) {
+    Press* slot = nullptr;
+    for (Press& press : presses_) {
+        if (press.down && press.pointerId == pointerId) slot = &press;
+    }
+    for (size_t i = 0; slot == nullptr && i < presses_.size(); ++i) {
+        if (!presses_[i].down) slot = &presses_[i];
+    }
+    if (slot == nullptr) {
+        slot = &presses_[nextPress_];
+        nextPress_ = (nextPress_ + 1) % presses_.size();
+    }
+    const bool answers = type != TypeCheck::None && Now() - openedAt_ >= kSettleSeconds;
+    *slot = Press{pointerId, answers ? request_ : 0, true};
+}
+
+void ParentalCheckManager::PressEnded(int32_t pointerId) {
+    // The click that may follow comes in the same step of this frame; a press that went down
+    // while no watch heard it counts for nothing.
+    liftFrame_ = ThisFrame();
+    liftCounts_ = false;
+    for (Press& press : presses_) {
+        if (!press.down || press.pointerId != pointerId) continue;
+        liftCounts_ = type != TypeCheck::None && press.request == request_;
+        press.down = false;
+    }
+}
+
+bool ParentalCheckManager::LiftedAStalePress() {
+    const bool stale = liftFrame_ == ThisFrame() && !liftCounts_;
+    liftFrame_ = UINT64_MAX;
+    return stale;
+}
+
 void ParentalCheckManager::ButtonAnswer(int id) {
-    if (type == TypeCheck::None) return;
-    const bool pass = id == idGoodAnswers;
+    if (type == TypeCheck::None || LiftedAStalePress()) return;
+    Answer(id == idGoodAnswers);
+}
+
+void ParentalCheckManager::PanelTapped() {
+    if (type == TypeCheck::None || LiftedAStalePress()) return;
+    // The answer buttons leave the back key's stack as they close the panel; a stray tap does too.
+    if (platform::SceneObject* p = panel.Get()) {
+        std::vector<IBackButtonRegister*> overlays;
+        p->GetComponents(overlays);
+        for (IBackButtonRegister* overlay : overlays) {
+            if (Exit* exit = Exit::Instance()) exit->UnRegister(overlay);
+        }
+    }
+    Answer(false);
+}
+
+void ParentalCheckManager::Answer(bool pass) {
+    if (pass) {
+        wait.Right();
+    } else {
+        wait.Wrong(Now());
+    }
     const TypeCheck asked = type;
     const ControlCheck simple = cb;
     const ControlCheck_Datas withData = cb_d;

@@ -8,11 +8,20 @@
 // A request also ends, without calling back, when the panel is hidden (its cancel button, the
 // back key) or the gate is disabled (which hides an open panel). Requests made while one is open are dropped silently.
 //
+// Against a child tapping at random: a tap on the panel that hits no button (the shade, the box
+// around the question) is a wrong answer. An answer counts only when its press began and ended on
+// the panel of the request it answers (gate_press_watch.h), and not in the question's first
+// quarter second: that is the second tap of a double tap on the button that asked, and answers
+// nothing. After a wrong answer the gate stays
+// shut for a while (answer_wait.h): requests made meanwhile are dropped silently too, so the
+// asker's button does nothing. The wait belongs to the app, not to one gate: a gate made anew (the
+// menu loaded again) keeps it.
+//
 // The overlay is authored: a canvas object with this component, whose first child is the panel.
 // The question is written on the text of the first object of its hierarchy named "question"; the
 // answers on the texts found in the hierarchies of the objects whose names contain "answer" (case
-// ignored, hierarchy order, each text once). Each answer button calls ButtonAnswer with its
-// label's index. The gate draws above every other canvas.
+// ignored, hierarchy order, each text once). Each answer button (a button in those objects'
+// hierarchies) calls ButtonAnswer with its label's index. The gate draws above every other canvas.
 //
 // One gate is in use at a time: the first created becomes `Instance`; a later one removes its own
 // object as it is created. The callback is game code: it may destroy or open anything, the gate
@@ -20,9 +29,11 @@
 // calls. What it throws reaches the caller of ButtonAnswer (a button logs it).
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "gate/answer_wait.h"
 #include "gate/parental_question.h"
 #include "platform/core/component.h"
 #include "platform/core/delegate.h"
@@ -41,18 +52,30 @@ class ParentalCheckManager : public platform::Component {
 
     // Draws above every other canvas.
     static constexpr int kSortingOrder = 32767;
+    // Presses begun this long after a question shows, or later, answer it.
+    static constexpr float kSettleSeconds = 0.25f;
 
     // The gate in use: when none is held, the first one found in the loaded scenes (or none).
     static ParentalCheckManager* Instance();
 
     // Finds the panel, the question and the answer labels; runs once.
     void Init();
-    // Opens a request unless one is open: shows the panel with a new question.
+    // Opens a request unless one is open or the gate waits after a wrong answer: shows the panel
+    // with a new question.
     void NewControl(ControlCheck check);
     void NewControl(ControlCheck_Datas check, std::vector<std::any> d);
     // An answer button: calls the asker with (id is the right answer's index), then ends the
-    // request. Nothing while no request is open.
+    // request. Nothing while no request is open, nor for a tap whose press began before it opened.
     void ButtonAnswer(int id);
+
+    // From the watches on the panel (gate_press_watch.h): a pointer went down on the panel or an
+    // answer button, it lifted, and a whole tap hit the panel itself.
+    void PressBegan(int32_t pointerId);
+    void PressEnded(int32_t pointerId);
+    void PanelTapped();
+
+    // The wait after wrong answers, shared by every gate.
+    static const AnswerWait& Wait() { return wait; }
 
     TypeCheck Type() const { return type; }
     // The right answer's label index; -1 while no request is open.
@@ -72,6 +95,11 @@ class ParentalCheckManager : public platform::Component {
     void CreateAnswers();
     // Ends the request when the panel is hidden (or gone); started with every request.
     void WatchPanel();
+    // Puts a press watch on the panel and on every answer button.
+    void WatchPresses();
+    // Whether the pointer lifting now, in this frame, pressed before the open request began.
+    bool LiftedAStalePress();
+    void Answer(bool pass);
 
     static inline platform::Ref<ParentalCheckManager> instance;
 
@@ -86,7 +114,22 @@ class ParentalCheckManager : public platform::Component {
     bool init = false;
 
     ParentalQuestion question_;
-    uint64_t request_ = 0;  // counts the requests opened, so that a watcher knows its own
+    uint64_t request_ = 0;   // counts the requests opened, so that a watcher knows its own
+    float openedAt_ = 0.0f;  // game time when the open request showed
+
+    // The pointers down on the panel, each with the request open when it went down (0: none).
+    struct Press {
+        int32_t pointerId = 0;
+        uint64_t request = 0;
+        bool down = false;
+    };
+    std::array<Press, 16> presses_{};
+    size_t nextPress_ = 0;  // the slot taken when all are
+    // The last lift: in which frame, and whether its press began on the open request.
+    uint64_t liftFrame_ = UINT64_MAX;
+    bool liftCounts_ = false;
+
+    static inline AnswerWait wait;
 };
 
 }  // namespace Orvelle::Tools

@@ -84,6 +84,8 @@ class CornerDriver : public e2e::GameDriver {
     // Taps the answer button that shows the question's result, or one that does not.
     void Answer(bool right) {
         ASSERT_TRUE(GatePanel().ActiveInHierarchy());
+        // A grown-up reads the question first: a tap in its first moment answers nothing.
+        Frames(static_cast<int>(ParentalCheckManager::kSettleSeconds * 60) + 1);
         SceneObject* question = FindBelow(GatePanel(), "Question");
         ASSERT_NE(question, nullptr);
         int a = 0, b = 0;

@@ -20,6 +20,7 @@
 #include "corner_driver.h"
 #include "drawn_frame.h"
 #include "game_driver.h"
+#include "gate/answer_wait.h"
 #include "gate/parental_check_manager.h"
 #include "gate/rate_me.h"
 #include "gate/switch_scan_setting.h"
@@ -70,6 +71,8 @@ TEST_P(ParentsCorner, OpensBehindTheGateAndTheBackKeyClosesTheOverlaysInOrderThe
     EXPECT_EQ(ParentalCheckManager::Instance()->IdGoodAnswers(), -1);
     Frames(2);
     EXPECT_FALSE(corner_->ActiveSelf());
+    // The gate opens again once the wait after a wrong answer is over.
+    Frames(static_cast<int>(Orvelle::Tools::AnswerWait::kFirstWait * 60));
 
     ASSERT_NO_FATAL_FAILURE(AskForTheCorner());
     ASSERT_NO_FATAL_FAILURE(Answer(true));

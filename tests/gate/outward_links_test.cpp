@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "gate/answer_wait.h"
 #include "gate/launch_link.h"
 #include "gate/outward_addresses.h"
 #include "gate/rate_me.h"
@@ -61,6 +63,7 @@ TEST_F(GateTest, AProblemReportNamesTheProductWithItsSpacesEscaped) {
     button.Click();
     AnswerButton(gate, Wrong(gate)).Click();
     EXPECT_EQ(Opened(), 0u);
+    PassTime(Orvelle::Tools::AnswerWait::kFirstWait);  // the gate stays shut a while after a wrong answer
     button.Click();
     platform::log::Capture log;
     AnswerButton(gate, Right(gate)).Click();
@@ -227,7 +230,11 @@ TEST_P(PromptRuns, StoreHowThePromptEnded) {
         } else {
             prompt_->FeedBackResponse(step);
         }
-        platform::Engine::Get().RunFrame();
+        if (step == "wrong") {
+            PassTime(Orvelle::Tools::AnswerWait::kFirstWait);  // the gate opens again after a while
+        } else {
+            platform::Engine::Get().RunFrame();
+        }
     }
     EXPECT_EQ(Step(), c.finalStep);
     EXPECT_EQ(Paused(), c.finalStep != "closed");

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "gate/answer_wait.h"
 #include "gate_fixture.h"
 #include "platform/ui/canvas.h"
 
 namespace {
 
 using gate_test::GateTest;
+using Orvelle::Tools::AnswerWait;
 using Orvelle::Tools::ParentalCheckManager;
 using TypeCheck = ParentalCheckManager::TypeCheck;
 
@@ -65,6 +67,9 @@ TEST_F(GateTest, OneAnswerEndsTheRequestRightOrWrong) {
     gate.ButtonAnswer(right);
     EXPECT_EQ(asker.heard, std::vector<bool>{false}) << "the right answer after a wrong one opens nothing";
 
+    gate.NewControl(asker.Callback());
+    EXPECT_EQ(gate.Type(), TypeCheck::None) << "shut for a while after a wrong answer";
+    PassTime(Orvelle::Tools::AnswerWait::kFirstWait);
     gate.NewControl(asker.Callback());
     AnswerButton(gate, Right(gate)).Click();
     EXPECT_EQ(asker.heard, (std::vector<bool>{false, true}));
@@ -154,12 +159,12 @@ TEST_F(GateTest, TheCallbackMayDestroyTheGateOrAskAgainAtOnce) {
         if (++asked < 2) ParentalCheckManager::Instance()->NewControl(askAgain);
     });
     gate.NewControl(askAgain);
-    AnswerButton(gate, 0).Click();
+    AnswerButton(gate, Right(gate)).Click();
     EXPECT_EQ(gate.Type(), TypeCheck::Simple) << "asked again from the callback";
     EXPECT_TRUE(Panel(gate).ActiveInHierarchy());
     platform::Engine::Get().RunFrame();
     EXPECT_EQ(gate.Type(), TypeCheck::Simple) << "the first request's watcher leaves the second alone";
-    AnswerButton(gate, 1).Click();
+    AnswerButton(gate, Right(gate)).Click();
     platform::Engine::Get().RunFrame();
     EXPECT_EQ(asked, 2);
 
@@ -170,6 +175,49 @@ TEST_F(GateTest, TheCallbackMayDestroyTheGateOrAskAgainAtOnce) {
     EXPECT_TRUE(object.IsNull());
     platform::Engine::Get().RunFrames(2);
     EXPECT_EQ(ParentalCheckManager::Instance(), nullptr);
+}
+
+TEST(AnswerWait, GrowsWithEveryWrongAnswerUpToAMinuteAndIsForgottenByARightOneOrAQuietSpell) {
+    AnswerWait wait;
+    EXPECT_FALSE(wait.Waiting(0.0f));
+    // Each wrong answer comes as the wait before it ends.
+    float now = 10.0f;
+    for (const float expected : {2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 60.0f, 60.0f}) {
+        wait.Wrong(now);
+        EXPECT_FLOAT_EQ(wait.Remaining(now), expected);
+        EXPECT_TRUE(wait.Waiting(now + expected - 0.01f));
+        EXPECT_FALSE(wait.Waiting(now + expected));
+        now += expected;
+    }
+    wait.Right();
+    wait.Wrong(now);
+    EXPECT_FLOAT_EQ(wait.Remaining(now), 2.0f) << "a right answer forgets the wrong ones";
+
+    wait.Wrong(now);
+    EXPECT_FLOAT_EQ(wait.Remaining(now), 4.0f);
+    now += AnswerWait::kForgetAfter - 1.0f;
+    wait.Wrong(now);
+    EXPECT_FLOAT_EQ(wait.Remaining(now), 8.0f) << "short of five quiet minutes";
+    now += AnswerWait::kForgetAfter;
+    wait.Wrong(now);
+    EXPECT_FLOAT_EQ(wait.Remaining(now), 2.0f) << "after five quiet minutes";
+}
+
+TEST_F(GateTest, AGateMadeAnewKeepsTheWaitAndAWorldResetForgetsIt) {
+    Asker asker;
+    ParentalCheckManager& first = MakeGate();
+    first.NewControl(asker.Callback());
+    AnswerButton(first, Wrong(first)).Click();
+    platform::DestroyImmediate(&first.GetSceneObject());
+    ParentalCheckManager& second = MakeGate();
+    second.NewControl(asker.Callback());
+    EXPECT_EQ(second.Type(), TypeCheck::None) << "the menu loaded again does not open the gate";
+
+    platform::Engine::Get().Reset();
+    platform::Resources::SetContentRoot(GLOAMWARD_CONTENT_DIR);
+    ParentalCheckManager& third = MakeGate();
+    third.NewControl(asker.Callback());
+    EXPECT_EQ(third.Type(), TypeCheck::Simple);
 }
 
 }  // namespace

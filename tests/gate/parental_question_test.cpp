@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gate/parental_question.h"
 #include "param_names.h"
@@ -12,6 +18,18 @@ namespace {
 
 using Orvelle::Tools::ParentalQuestion;
 using Operation = ParentalQuestion::Operation;
+
+// Every result a sum of that operation can have.
+std::set<int> ResultsOf(Operation operation) {
+    std::set<int> results;
+    for (int a = 1; a <= 8; ++a) {
+        for (int b = 1; b <= 8; ++b) {
+            if (ParentalQuestion::Allowed(operation, a, b))
+                results.insert(ParentalQuestion::Apply(operation, a, b));
+        }
+    }
+    return results;
+}
 
 class QuestionOverSeeds : public ::testing::TestWithParam<size_t> {};
 
@@ -53,8 +71,8 @@ TEST_P(QuestionOverSeeds, IsALegalSumWithOneRightAndDistinctAnswers) {
         ASSERT_EQ(std::count(q.answers.begin(), q.answers.end(), q.result), 1);
         ASSERT_EQ(std::set<int>(q.answers.begin(), q.answers.end()).size(), labels);
         for (const int answer : q.answers) {
-            ASSERT_GE(answer, 1);
-            ASSERT_LE(answer, 44);
+            ASSERT_TRUE(ResultsOf(q.operation).count(answer))
+                << answer << " is no result of a sum like " << q.Text();
         }
         operations.insert(q.operation);
         rightLabels.insert(q.idGoodAnswers);
@@ -95,17 +113,95 @@ TEST(ParentalQuestion, TheSameSeedAsksTheSameQuestion) {
     EXPECT_EQ(a.answers, b.answers);
 }
 
-TEST(ParentalQuestion, MoreLabelsThanNumbersLeavesTheRestBlank) {
-    platform::Random random(5);
-    const ParentalQuestion q = ParentalQuestion::Create(random, 50);
-    std::set<int> shown;
-    for (const int answer : q.answers) {
-        if (answer != 0) {
-            EXPECT_TRUE(shown.insert(answer).second) << answer << " twice";
+TEST(ParentalQuestion, MoreLabelsThanResultsLeavesTheRestBlank) {
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        platform::Random random(seed);
+        const ParentalQuestion q = ParentalQuestion::Create(random, 20);
+        std::set<int> shown;
+        for (const int answer : q.answers) {
+            if (answer != 0) {
+                EXPECT_TRUE(shown.insert(answer).second) << answer << " twice";
+            }
+        }
+        EXPECT_EQ(shown, ResultsOf(q.operation))
+            << "every result of the operation once, the right one among them";
+        EXPECT_EQ(q.answers[static_cast<size_t>(q.idGoodAnswers)], q.result);
+    }
+}
+
+// Rules a child (or a grown-up who will not count) could follow without working out the sum, each
+// by the four numbers on the labels in their order. None may pass much more than one question in
+// four; nor much less, or avoiding its pick would pass more than one in four.
+TEST(ParentalQuestion, NoRuleThatIgnoresTheSumPassesMoreThanAboutOneQuestionInFour) {
+    using Labels = std::vector<int>;
+    const auto sorted = [](Labels labels) {
+        std::sort(labels.begin(), labels.end());
+        return labels;
+    };
+    const auto closestTo = [](int target) {
+        return [target](const Labels& labels) {
+            return *std::min_element(labels.begin(), labels.end(), [target](int x, int y) {
+                return std::abs(x - target) < std::abs(y - target);
+            });
+        };
+    };
+    const auto firstWhere = [](bool (*rule)(int)) {
+        return [rule](const Labels& labels) {
+            const auto found = std::find_if(labels.begin(), labels.end(), rule);
+            return found != labels.end() ? *found : labels.front();
+        };
+    };
+    // How often sums of either kind give each result: the most likely numbers to be right.
+    std::map<int, double> often;
+    for (int a = 1; a <= 8; ++a) {
+        for (int b = 1; b <= 8; ++b) {
+            std::vector<Operation> allowed;
+            for (const Operation op :
+                 {Operation::Addition, Operation::Subtraction, Operation::Multiplication}) {
+                if (ParentalQuestion::Allowed(op, a, b)) allowed.push_back(op);
+            }
+            for (const Operation op : allowed)
+                often[ParentalQuestion::Apply(op, a, b)] += 1.0 / static_cast<double>(allowed.size());
         }
     }
-    EXPECT_EQ(shown.size(), 44u) << "every number from 1 to 44, the result among them";
-    EXPECT_EQ(q.answers[static_cast<size_t>(q.idGoodAnswers)], q.result);
+    const struct {
+        const char* rule;
+        std::function<int(const Labels&)> pick;
+    } rules[] = {
+        {"the smallest", [&](const Labels& l) { return sorted(l)[0]; }},
+        {"the second smallest", [&](const Labels& l) { return sorted(l)[1]; }},
+        {"the second largest", [&](const Labels& l) { return sorted(l)[2]; }},
+        {"the largest", [&](const Labels& l) { return sorted(l)[3]; }},
+        {"the first", [](const Labels& l) { return l[0]; }},
+        {"the second", [](const Labels& l) { return l[1]; }},
+        {"the third", [](const Labels& l) { return l[2]; }},
+        {"the last", [](const Labels& l) { return l[3]; }},
+        {"the closest to 10", closestTo(10)},
+        {"the closest to 5", closestTo(5)},
+        {"the closest to 20", closestTo(20)},
+        {"the first even one", firstWhere([](int x) { return x % 2 == 0; })},
+        {"the first odd one", firstWhere([](int x) { return x % 2 == 1; })},
+        {"the first ending in 0 or 5", firstWhere([](int x) { return x % 5 == 0; })},
+        {"the most common result of such sums",
+         [&](const Labels& l) {
+             return *std::max_element(l.begin(), l.end(), [&](int x, int y) { return often[x] < often[y]; });
+         }},
+    };
+    constexpr int kQuestions = 10000;
+    std::vector<int> passed(std::size(rules), 0);
+    platform::Random random(2027);
+    for (int question = 0; question < kQuestions; ++question) {
+        const ParentalQuestion q = ParentalQuestion::Create(random, 4);
+        for (size_t r = 0; r < std::size(rules); ++r) {
+            if (rules[r].pick(q.answers) == q.result) ++passed[r];
+        }
+    }
+    for (size_t r = 0; r < std::size(rules); ++r) {
+        const double share = static_cast<double>(passed[r]) / kQuestions;
+        std::printf("%-40s %5.1f %%\n", rules[r].rule, 100.0 * share);
+        EXPECT_LE(share, 0.30) << rules[r].rule;
+        EXPECT_GE(share, 0.20) << rules[r].rule;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "gate/answer_wait.h"
 #include "gate/outward_addresses.h"
 #include "platform/authoring/resources.h"
 #include "platform/core/engine.h"
 #include "platform/core/find_objects.h"
+#include "platform/core/game_clock.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "promotion/ads_assets_loader.h"
@@ -149,6 +151,10 @@ TEST_F(StoreLink, OnlyARightAnswerAtTheGateOpensThePage) {
     ASSERT_GE(gate.IdGoodAnswers(), 0) << "the gate asks";
     gate.ButtonAnswer((gate.IdGoodAnswers() + 1) % static_cast<int>(gate.AnswerCount()));
     EXPECT_EQ(Opened(), 0u);
+    // The gate stays shut a while after a wrong answer.
+    platform::Engine::Get().Clock().SetFixedStep(Orvelle::Tools::AnswerWait::kFirstWait);
+    platform::Engine::Get().RunFrame();
+    platform::Engine::Get().Clock().SetFixedStep(platform::GameClock::kDefaultStep);
 
     button_->Click();
     gate.ButtonAnswer(gate.IdGoodAnswers());
