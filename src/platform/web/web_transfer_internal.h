@@ -45,13 +45,13 @@ inline bool WriteWhole(int fd, const char* data, std::size_t bytes, std::string&
 
 // A file URL's body, read on the file worker: libcurl reads a local file in one call, which no
 // frame may wait for. The worker owns everything here until `state` leaves Reading; the frame takes
-// the results once it is Read, and one cancelled while reading is cleaned up by the worker.
+// the results once it is Read. A request cancelled while reading drops the ".part" file's name
+// itself; the worker closes the file.
 struct FileRead {
     enum State { Reading, Read, Cancelled };
     std::atomic<int> state{Reading};
     CURL* easy = nullptr;  // set up by the frame, used and cleaned up by the worker
     int fd = -1;           // the ".part" file of a request to a file
-    std::filesystem::path partPath;
     std::size_t maxBytes = 0;
     // Written by the worker, read by the frame once Read.
     std::string body;
@@ -79,7 +79,7 @@ struct FileRead {
     }
     static size_t IgnoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
 
-    // The job: reads the whole file, then hands the results to the frame, or drops the partial
+    // The job: reads the whole file, then hands the results to the frame, or closes the partial
     // file when the request was cancelled meanwhile.
     void Perform() {
         if (state.load() != Cancelled) result = curl_easy_perform(easy);
@@ -88,7 +88,9 @@ struct FileRead {
         int reading = Reading;
         if (state.compare_exchange_strong(reading, Read, std::memory_order_acq_rel)) return;
         if (fd >= 0) ::close(fd);
-        if (!partPath.empty()) ::unlink(partPath.c_str());
+    }
+    ~FileRead() {
+        if (easy != nullptr) curl_easy_cleanup(easy);  // a job dropped as the process ends
     }
 };
 

@@ -123,7 +123,6 @@ void WebTransfers::StartFileRead(WebRequest& request) {
     auto read = std::make_shared<FileRead>();
     read->easy = std::exchange(transfer.easy, nullptr);
     read->fd = transfer.fd;
-    read->partPath = transfer.partPath;
     read->maxBytes = request.options_.maxBytes;
     curl_easy_setopt(read->easy, CURLOPT_WRITEFUNCTION, &FileRead::Write);
     curl_easy_setopt(read->easy, CURLOPT_WRITEDATA, read.get());
@@ -158,13 +157,16 @@ void WebTransfers::Stop(WebRequest& request) {
     WebRequest::Transfer* transfer = request.transfer_.get();
     if (transfer == nullptr) return;
     ReleaseEasy(*transfer);
-    int reading = FileRead::Reading;
-    if (transfer->fileRead &&
-        transfer->fileRead->state.compare_exchange_strong(reading, FileRead::Cancelled)) {
-        // The worker is still reading: it owns the file and removes it.
-        transfer->fd = -1;
+    if (transfer->fileRead) {
+        // Only the name goes here, while the file is still open: whoever closes it frees its blocks,
+        // the worker when it is still reading, and a new request may take the name at once.
+        if (!transfer->partPath.empty()) ::unlink(transfer->partPath.c_str());
         transfer->partPath.clear();
-    } else if (transfer->flush) {
+        int reading = FileRead::Reading;
+        if (transfer->fileRead->state.compare_exchange_strong(reading, FileRead::Cancelled))
+            transfer->fd = -1;
+    }
+    if (transfer->flush) {
         // The flushing thread owns the file now; it removes it instead of storing it.
         transfer->flush->cancelled.store(true);
     } else {

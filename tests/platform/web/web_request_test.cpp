@@ -161,7 +161,8 @@ TEST_F(WebRequestTest, BodiesLargerThanOneFramesShareArriveWholeFromFilesAndServ
 }
 
 // Frames go on while the file worker is busy: a file URL waits for it instead of being read inside
-// a frame, then arrives whole; one cancelled meanwhile leaves no partial file.
+// a frame, then arrives whole; one cancelled meanwhile leaves no partial file, and one started at
+// once in its place is stored.
 TEST_F(WebRequestTest, FileUrlsAreReadOnTheFileWorkerNeverInAFrame) {
     const std::string payload(3u << 20, 'f');
     WriteAll(folder_ / "big.bin", payload);
@@ -176,15 +177,17 @@ TEST_F(WebRequestTest, FileUrlsAreReadOnTheFileWorkerNeverInAFrame) {
     EXPECT_FALSE(inMemory->IsDone());
     EXPECT_FALSE(toFile->IsDone());
     cancelled.reset();
+    auto again = platform::WebRequest::Get(url, {.toFile = folder_ / "cancelled.bin"});
     held.Release();
-    ASSERT_TRUE(test::RunFramesUntil([&] { return inMemory->IsDone() && toFile->IsDone(); }));
+    ASSERT_TRUE(
+        test::RunFramesUntil([&] { return inMemory->IsDone() && toFile->IsDone() && again->IsDone(); }));
     EXPECT_TRUE(inMemory->Succeeded()) << inMemory->Error();
     EXPECT_TRUE(inMemory->BodyText() == payload);
     EXPECT_EQ(inMemory->BytesReceived(), payload.size());
     ASSERT_TRUE(toFile->Succeeded()) << toFile->Error();
     EXPECT_TRUE(ReadAll(target) == payload);
-    platform::FileWorker::Shared().WaitIdle();
-    EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin"));
+    ASSERT_TRUE(again->Succeeded()) << again->Error();
+    EXPECT_TRUE(ReadAll(folder_ / "cancelled.bin") == payload);
     EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin.part"));
     EXPECT_EQ(platform::WebTransfers::Get().Running(), 0u);
 }
