@@ -2,8 +2,8 @@
 // `WebTransfers`: the frame service that moves every running WebRequest forward, once per frame at
 // the outside-world step. Each step reads and writes only what the sockets hold already (libcurl's
 // multi interface), so no step waits for the network. A file URL is read on the file worker
-// (platform/device/file_worker.h), so no step waits for the disk either. It registers itself on first use and stays
-// for the process; with no transfer running its step does nothing.
+// (platform/device/file_worker.h), so no step waits for the disk either. It registers itself on
+// first use and stays for the process; with no transfer running its step does nothing.
 
 #include <cstddef>
 #include <vector>
