@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <utility>
 
@@ -140,31 +139,10 @@ void AssetsDownloader::SetDirectoryCache(const std::string& folder) {
 }
 
 void AssetsDownloader::CacheClean(const std::string& basePath) const {
-    std::error_code error;
-    std::vector<fs::path> folders;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(basePath, error), end; !error && it != end; it.increment(error)) {
-        const auto status = it->symlink_status(error);
-        if (error) break;
-        if (fs::is_directory(status)) {
-            folders.push_back(it->path());
-        } else if (fs::is_regular_file(status)) {
-            files.push_back(it->path());
-        }
-    }
-    for (const auto& folder : folders)
-        CacheClean(folder.string());
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const double today =
-        static_cast<double>(now.tv_sec) / 86400.0 + static_cast<double>(now.tv_nsec) / 864e11;
-    for (const auto& file : files) {
-        struct stat info {};
-        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        const double accessed = static_cast<double>(info.st_atim.tv_sec) / 86400.0 +
-                                static_cast<double>(info.st_atim.tv_nsec) / 864e11;
-        if (today - accessed > static_cast<double>(cacheCleanTime)) fs::remove(file, error);
-    }
+    // On the worker's queue, every later job of the cache runs after the walk, so that no fetch
+    // reads or stores a file the cleaner is about to remove.
+    platform::FileWorker::Shared().Post(
+        [basePath, days = cacheCleanTime] { RemoveFilesUnreadFor(basePath, days); });
 }
 
 int AssetsDownloader::GetVersionFile(const std::string& manifestPath) {

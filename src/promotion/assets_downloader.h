@@ -6,7 +6,8 @@
 // the cached one; otherwise the cached copy is opened. Every finished or failed fetch is reported
 // through `downloadPartCompleted` or `downloadFailed`. The downloader is made once and kept across
 // scene loads; on creation it prepares the cache folder "Assets" in the data folder and, when the
-// internet is reachable, deletes the files there that nobody read for `cacheCleanTime` days.
+// internet is reachable, deletes the files there that nobody read for `cacheCleanTime` days (on the
+// file worker, before any fetch reads or stores a cache file).
 //
 // Everything a server sends is outside input: a name that is not a plain file name is refused
 // (cache_names.h), nothing is read or written outside the cache folder, no link in it is
@@ -105,8 +106,9 @@ class AssetsDownloader : public Orvelle::Tools::MonoSingleton<AssetsDownloader> 
     static int GetVersionFile(const std::string& manifestPath);
     bool DownManifestNewer(std::string_view textNewFile, const std::string& filename) const;
 
-    // Deletes the files below `basePath` (depth first) last read more than cacheCleanTime days ago
-    // (UTC). Folders and links stay; links are never followed.
+    // Deletes, on the file worker, the files below `basePath` (depth first) last read more than
+    // cacheCleanTime days ago (UTC). Folders and links stay; links are never followed. The cache's
+    // later jobs run after it.
     void CacheClean(const std::string& basePath) const;
 
     // The last segment of a URL's path, without query or fragment.

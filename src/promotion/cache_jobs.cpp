@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
 #include "platform/core/log.h"
 #include "promotion/assets_downloader.h"
 #include "promotion/file_handler.h"
 
 namespace Orvelle::Bellmast {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -100,6 +104,34 @@ void HoldPartialFile(const std::string& part, const std::string& held) {
 void RemoveFiles(const std::vector<std::string>& files) {
     for (const auto& file : files)
         ::unlink(file.c_str());
+}
+
+void RemoveFilesUnreadFor(const std::string& folder, int days) {
+    std::error_code error;
+    std::vector<fs::path> folders;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto status = it->symlink_status(error);
+        if (error) break;
+        if (fs::is_directory(status)) {
+            folders.push_back(it->path());
+        } else if (fs::is_regular_file(status)) {
+            files.push_back(it->path());
+        }
+    }
+    for (const auto& below : folders)
+        RemoveFilesUnreadFor(below.string(), days);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const double today =
+        static_cast<double>(now.tv_sec) / 86400.0 + static_cast<double>(now.tv_nsec) / 864e11;
+    for (const auto& file : files) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const double accessed = static_cast<double>(info.st_atim.tv_sec) / 86400.0 +
+                                static_cast<double>(info.st_atim.tv_nsec) / 864e11;
+        if (today - accessed > static_cast<double>(days)) fs::remove(file, error);
+    }
 }
 
 std::string StoreFile(const std::string& file, const std::string& content) {

@@ -46,6 +46,10 @@ void HoldPartialFile(const std::string& part, const std::string& held);
 // Removes the files (missing ones are no fault).
 void RemoveFiles(const std::vector<std::string>& files);
 
+// Removes the files below `folder` (depth first) last read more than `days` days ago (UTC).
+// Folders and links stay; links are never followed.
+void RemoveFilesUnreadFor(const std::string& folder, int days);
+
 // Replaces the content of `file`; empty, or why it could not.
 std::string StoreFile(const std::string& file, const std::string& content);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "downloader_fixture.h"
+#include "held_worker.h"
 #include "platform/core/log.h"
+#include "platform/device/file_worker.h"
 #include "platform/web/url_escape.h"
 #include "promotion/file_handler.h"
 
@@ -31,6 +33,7 @@ TEST_F(CacheCleaning, AnOnlineStartDeletesFilesUnreadForMoreThanAWeekAndKeepsFol
     SetAccessedDaysAgo(base_ / "outside/old.bin", 30);
     fs::create_directory_symlink(base_ / "outside", Cache() / "linked");
     Downloader();
+    platform::FileWorker::Shared().WaitIdle();
     for (const fs::path& folder : {Cache(), Cache() / "sub"}) {
         EXPECT_FALSE(fs::exists(folder / "old.bin")) << folder;
         EXPECT_TRUE(fs::exists(folder / "recent.bin")) << folder;
@@ -44,8 +47,41 @@ TEST_F(CacheCleaning, AnOfflineStartDeletesNothing) {
     Configure(true);
     EXPECT_FALSE(platform::GetDevice().IsInternetReachable());
     Downloader();
+    platform::FileWorker::Shared().WaitIdle();
     EXPECT_TRUE(fs::exists(Cache() / "old.bin"));
     EXPECT_TRUE(fs::exists(Cache() / "sub/old.bin"));
+}
+
+// The walk runs on the file worker, not in the frame that made the downloader, and a download
+// started at once waits for it: the cleaner takes the old cached copy of a package, never the copy
+// fetched in its place.
+TEST_F(CacheCleaning, CleansOnTheFileWorkerBeforeADownloadStartedAtOnceTouchesTheCache) {
+    PlantFiles();
+    WriteAll(Cache() / "pkg", MakeZip(base_ / "zip", {{"a.txt", "old"}}));
+    WriteAll(Cache() / "pkg.manifest", VersionLine(1) + "\n");
+    SetAccessedDaysAgo(Cache() / "pkg", 8);
+    SetAccessedDaysAgo(Cache() / "pkg.manifest", 8);
+    WriteAll(served_ / "pkg", MakeZip(base_ / "zip", {{"a.txt", "new"}}));
+    WriteAll(served_ / "pkg.manifest", VersionLine(2) + "\n");
+    auto datas = std::make_shared<AssetsDownloader::DownloadDatas>();
+    datas->shouldUpdate = true;
+    datas->datas.resize(1);
+    datas->datas[0].name = "pkg";
+    {
+        test::HeldWorker held;
+        Downloader().DownloadBundleManifest(Link() + "/pkg.manifest", datas);
+        EXPECT_TRUE(fs::exists(Cache() / "old.bin"));  // not walked inside the frame
+        RunFramesUntil([] { return false; }, 0.2);     // the manifest arrives meanwhile
+    }
+    ASSERT_TRUE(WaitForEvents(1));
+    ASSERT_EQ(completed_.size(), 1u);
+    EXPECT_EQ(datas->datas[0].version, 2);
+    EXPECT_EQ(ReadAll(Cache() / "pkg.manifest"), VersionLine(2) + "\n");
+    EXPECT_EQ(ReadAll(Cache() / "pkg"), ReadAll(served_ / "pkg"));
+    for (const fs::path& folder : {Cache(), Cache() / "sub"}) {
+        EXPECT_FALSE(fs::exists(folder / "old.bin")) << folder;
+        EXPECT_TRUE(fs::exists(folder / "recent.bin")) << folder;
+    }
 }
 
 // Offline, the network is never asked: a list fails at once, a cached package still opens.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/device/device.h"
+#include "platform/device/file_worker.h"
 #include "platform/web/loopback_server.h"
 #include "platform/web/zip_maker.h"
 #include "promotion/assets_downloader.h"
@@ -95,6 +96,8 @@ class DownloaderTest : public WorldTest {
         Configure(false);
     }
     ~DownloaderTest() override {
+        // The cache cleaning and other jobs of this test end before the next one plants its files.
+        platform::FileWorker::Shared().WaitIdle();
         platform::ResetDevice();
         fs::remove_all(base_);
     }

@@ -7,6 +7,7 @@
 #include "platform/core/find_objects.h"
 #include "platform/core/game_clock.h"
 #include "platform/core/log.h"
+#include "platform/device/file_worker.h"
 #include "platform/ui/button.h"
 #include "promotion/ads_assets_loader.h"
 #include "promotion/ads_link.h"
@@ -52,6 +53,7 @@ TEST_F(Panels, WithAServerSetTheLoaderRemovesItselfAndLeavesADownloaderThatOutli
     AssetsDownloader* downloader = platform::FindObjectOfType<AssetsDownloader>();
     ASSERT_NE(downloader, nullptr);
     EXPECT_EQ(downloader->GetSceneObject().GetScene(), &platform::Engine::Get().Scenes().KeptScene());
+    platform::FileWorker::Shared().WaitIdle();
     EXPECT_FALSE(fs::exists(Cache() / "stale.png")) << "the cache was cleaned";
     EXPECT_FALSE(fs::exists(served_ / ".requests")) << "nothing was requested";
 }

@@ -17,7 +17,9 @@
 // else at that name is replaced, never followed) and is renamed over `toFile` only when the fetch
 // succeeded: a failed, capped or cancelled fetch leaves the old `toFile` as it was and no partial
 // file. The folder must exist. Body() is empty then. The finished file is flushed to disk and
-// renamed off the main thread, so the request is done a few frames after its last byte.
+// renamed off the main thread, so the request is done a few frames after its last byte. A file URL
+// is read whole on the file worker (platform/device/file_worker.h), after the file work given to it
+// before, and is done at the first frame after that.
 //
 // Destroying a request cancels it (one destroyed while its file is being flushed may still store
 // it). Requests live on the main thread.

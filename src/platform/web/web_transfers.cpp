@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/device/file_worker.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_transfer_internal.h"
 
@@ -80,7 +82,6 @@ bool WebTransfers::Start(WebRequest& request) {
     }
     transfer->easy = easy;
     const bool secure = WebRequest::Transfer::StartsWithNoCase(request.url_, "https:");
-    transfer->pausable = !WebRequest::Transfer::StartsWithNoCase(request.url_, "file:");
     curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
@@ -104,12 +105,45 @@ bool WebTransfers::Start(WebRequest& request) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->curlError);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     request.transfer_ = std::move(transfer);
+    if (WebRequest::Transfer::StartsWithNoCase(request.url_, "file:")) {
+        StartFileRead(request);
+        running_.push_back(&request);
+        return true;
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         Stop(request);
         return fail("the transfer could not be started");
     }
     running_.push_back(&request);
     return true;
+}
+
+void WebTransfers::StartFileRead(WebRequest& request) {
+    WebRequest::Transfer& transfer = *request.transfer_;
+    auto read = std::make_shared<FileRead>();
+    read->easy = std::exchange(transfer.easy, nullptr);
+    read->fd = transfer.fd;
+    read->maxBytes = request.options_.maxBytes;
+    curl_easy_setopt(read->easy, CURLOPT_WRITEFUNCTION, &FileRead::Write);
+    curl_easy_setopt(read->easy, CURLOPT_WRITEDATA, read.get());
+    curl_easy_setopt(read->easy, CURLOPT_HEADERFUNCTION, &FileRead::IgnoreHeader);
+    curl_easy_setopt(read->easy, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(read->easy, CURLOPT_ERRORBUFFER, read->curlError);
+    transfer.fileRead = read;
+    FileWorker::Shared().Post([read] { read->Perform(); });
+}
+
+void WebTransfers::TakeFileRead(WebRequest& request) {
+    WebRequest::Transfer& transfer = *request.transfer_;
+    FileRead& read = *transfer.fileRead;
+    request.body_ = std::move(read.body);
+    request.received_ = read.received;
+    transfer.capped = read.capped;
+    transfer.writeError = std::move(read.writeError);
+    std::memcpy(transfer.curlError, read.curlError, sizeof transfer.curlError);
+    const int result = read.result;
+    transfer.fileRead.reset();
+    Finish(request, result);
 }
 
 void WebTransfers::ReleaseEasy(WebRequest::Transfer& transfer) {
@@ -123,6 +157,15 @@ void WebTransfers::Stop(WebRequest& request) {
     WebRequest::Transfer* transfer = request.transfer_.get();
     if (transfer == nullptr) return;
     ReleaseEasy(*transfer);
+    if (transfer->fileRead) {
+        // Only the name goes here, while the file is still open: whoever closes it frees its blocks,
+        // the worker when it is still reading, and a new request may take the name at once.
+        if (!transfer->partPath.empty()) ::unlink(transfer->partPath.c_str());
+        transfer->partPath.clear();
+        int reading = FileRead::Reading;
+        if (transfer->fileRead->state.compare_exchange_strong(reading, FileRead::Cancelled))
+            transfer->fd = -1;
+    }
     if (transfer->flush) {
         // The flushing thread owns the file now; it removes it instead of storing it.
         transfer->flush->cancelled.store(true);
@@ -150,6 +193,11 @@ void WebTransfers::RunStep() {
                 Stop(request);
                 request.done_ = true;
             }
+            continue;
+        }
+        if (transfer.fileRead) {
+            if (transfer.fileRead->state.load(std::memory_order_acquire) == FileRead::Read)
+                TakeFileRead(request);
             continue;
         }
         transfer.frameBytes = 0;
@@ -180,7 +228,7 @@ void WebTransfers::Finish(WebRequest& request, int code) {
     WebRequest::Transfer& transfer = *request.transfer_;
     const auto result = static_cast<CURLcode>(code);
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (transfer.easy != nullptr) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     request.status_ = status;
     std::string error;
     if (transfer.capped || result == CURLE_FILESIZE_EXCEEDED) {

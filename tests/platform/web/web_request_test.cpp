@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "held_worker.h"
+#include "platform/core/engine.h"
+#include "platform/device/file_worker.h"
 #include "platform/web/loopback_server.h"
 #include "platform/web/url_escape.h"
 #include "platform/web/web_transfers.h"
@@ -135,8 +138,8 @@ TEST_F(WebRequestTest, DestroyingARunningRequestCancelsItAndRemovesItsTemporary)
     EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin.part"));
 }
 
-// Larger than one frame's share: a local file is read in one go (it cannot be paused), a served
-// body over several frames; both arrive whole, in memory and to a file.
+// Larger than one frame's share: a local file is read whole on the file worker, a served body over
+// several frames; both arrive whole, in memory and to a file.
 TEST_F(WebRequestTest, BodiesLargerThanOneFramesShareArriveWholeFromFilesAndServers) {
     std::string payload(3u << 20, '\0');
     for (size_t i = 0; i < payload.size(); ++i)
@@ -155,6 +158,38 @@ TEST_F(WebRequestTest, BodiesLargerThanOneFramesShareArriveWholeFromFilesAndServ
     }
     auto capped = Fetch(fileUrl, {.maxBytes = 1u << 20});
     EXPECT_NE(capped->Error().find("larger than its cap"), std::string::npos) << capped->Error();
+}
+
+// Frames go on while the file worker is busy: a file URL waits for it instead of being read inside
+// a frame, then arrives whole; one cancelled meanwhile leaves no partial file, and one started at
+// once in its place is stored.
+TEST_F(WebRequestTest, FileUrlsAreReadOnTheFileWorkerNeverInAFrame) {
+    const std::string payload(3u << 20, 'f');
+    WriteAll(folder_ / "big.bin", payload);
+    const std::string url = "file://" + (folder_ / "big.bin").string();
+    const fs::path target = folder_ / "copy.bin";
+    test::HeldWorker held;
+    auto inMemory = platform::WebRequest::Get(url);
+    auto toFile = platform::WebRequest::Get(url, {.toFile = target});
+    auto cancelled = platform::WebRequest::Get(url, {.toFile = folder_ / "cancelled.bin"});
+    for (int frame = 0; frame < 5; ++frame)
+        platform::Engine::Get().RunFrame();
+    EXPECT_FALSE(inMemory->IsDone());
+    EXPECT_FALSE(toFile->IsDone());
+    cancelled.reset();
+    auto again = platform::WebRequest::Get(url, {.toFile = folder_ / "cancelled.bin"});
+    held.Release();
+    ASSERT_TRUE(
+        test::RunFramesUntil([&] { return inMemory->IsDone() && toFile->IsDone() && again->IsDone(); }));
+    EXPECT_TRUE(inMemory->Succeeded()) << inMemory->Error();
+    EXPECT_TRUE(inMemory->BodyText() == payload);
+    EXPECT_EQ(inMemory->BytesReceived(), payload.size());
+    ASSERT_TRUE(toFile->Succeeded()) << toFile->Error();
+    EXPECT_TRUE(ReadAll(target) == payload);
+    ASSERT_TRUE(again->Succeeded()) << again->Error();
+    EXPECT_TRUE(ReadAll(folder_ / "cancelled.bin") == payload);
+    EXPECT_FALSE(fs::exists(folder_ / "cancelled.bin.part"));
+    EXPECT_EQ(platform::WebTransfers::Get().Running(), 0u);
 }
 
 // A self-signed certificate for 127.0.0.1, made fresh, and an https server that presents it.
