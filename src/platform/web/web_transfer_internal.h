@@ -20,7 +20,7 @@ namespace platform {
 // What one transfer may receive in one frame's step: 2 MB, 120 MB/s at 60 frames a second.
 inline constexpr std::size_t kFrameBudgetBytes = 2u << 20;
 
-// The last step of a transfer to a file, on a thread of its own so that no frame waits for the
+// The last step of a transfer to a file, on the file worker so that no frame waits for the
 // disk: flush the ".part" file, then rename it over the target (or remove it when cancelled).
 struct FileFlush {
     std::atomic<bool> done{false};

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -253,8 +252,10 @@ void WebTransfers::Finish(WebRequest& request, int code) {
     if (error.empty() && transfer.fd >= 0) {
         ReleaseEasy(transfer);
         transfer.flush = std::make_shared<FileFlush>();
-        std::thread([flush = transfer.flush, fd = transfer.fd, part = transfer.partPath,
-                     target = request.options_.toFile] {
+        // On the file worker: in order with the cache's own file work, which may read the stored
+        // file next, and never left running when the process ends.
+        FileWorker::Shared().Post([flush = transfer.flush, fd = transfer.fd, part = transfer.partPath,
+                                   target = request.options_.toFile] {
             std::string failure;
             if (::fsync(fd) != 0) failure = "cannot write " + part.string() + ": " + std::strerror(errno);
             ::close(fd);
@@ -266,7 +267,7 @@ void WebTransfers::Finish(WebRequest& request, int code) {
             }
             flush->error = std::move(failure);
             flush->done.store(true, std::memory_order_release);
-        }).detach();
+        });
         transfer.fd = -1;
         return;  // done at a later step, once the file is stored
     }
