@@ -226,6 +226,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
     };
 
     addFlag("--headless", commandLine.headless, "Draw off-screen, without a window");
+    bool fullscreen = false;
+    bool windowed = false;
+    addFlag("--fullscreen", fullscreen, "Start on the whole screen (F11 or Alt+Enter switches; kept)");
+    addFlag("--window", windowed, "Start in a window (default: as the game was last left)");
     AddValueOption(app, windowSize, "WxH",
                    "Size of the window, or of the frame drawn when headless (default: 1280x720)");
     AddValueOption(app, frames, "N", "Quit after N frames (0, the default: run until the game quits)");
@@ -263,6 +267,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostre
         if (!extras.empty()) {
             if (std::string message = DescribeExtra(extras); !message.empty()) throw UsageError{message};
         }
+        if (fullscreen && windowed) throw UsageError{"--fullscreen and --window cannot be used together"};
+        if (fullscreen || windowed) commandLine.fullscreen = fullscreen;
         if (auto text = GivenText(windowSize)) commandLine.windowSize = ToWindowSize(windowSize, *text);
         if (auto text = GivenText(frames)) commandLine.frames = ToWholeNumber<std::uint64_t>(frames, *text);
         if (auto text = GivenText(seed)) commandLine.seed = ToWholeNumber<std::uint32_t>(seed, *text);

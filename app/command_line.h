@@ -37,6 +37,7 @@ struct CommandLine {
     std::filesystem::path contentDir;     // an existing folder; empty: the built-in content
     bool checkContent = false;            // load all content, report what is wrong, then quit
     float switchScan = 0.0f;              // seconds between the focus ring's scan steps; 0: no scanning
+    std::optional<bool> fullscreen;       // --fullscreen or --window; absent: the stored choice
 };
 
 // Exit code of a command line that cannot be run: unknown option, bad or missing value.

@@ -309,6 +309,17 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
     // A window, or an off-screen frame: said once in the log.
     Presentation presentation(options);
     SetUpDeviceAndPreferences(options, presentation.Headless());
+    platform::Window* window = presentation.GameWindow();
+    if (const FullscreenChoice start = ChooseFullscreen(options, platform::GetPreferencesStore());
+        window == nullptr) {
+        if (start.fullscreen || options.fullscreen) {
+            platform::log::Info(fmt::format("Headless: {} (from {}) does not apply",
+                                            start.fullscreen ? "fullscreen" : "the window", start.decidedBy));
+        }
+    } else if (start.fullscreen && window->SetFullscreen(true)) {
+        platform::log::Info(
+            fmt::format("Fullscreen (from {}): {} x {}", start.decidedBy, window->Width(), window->Height()));
+    }
 
     std::unique_ptr<platform::Renderer> renderer;
     std::unique_ptr<platform::UiRenderer> ui;
@@ -373,6 +384,12 @@ int RunGame(const CommandLine& options, const RunSettings& settings) {
         engine.RunFrame();
         ++frame;
         if (files.events != nullptr) files.events->AfterFrame(frame);
+        if (window != nullptr && window->TakeFullscreenSwitch()) {
+            const bool fullscreen = window->Fullscreen();
+            platform::log::Info(fmt::format("{}: {} x {}", fullscreen ? "Fullscreen" : "Back in a window",
+                                            window->Width(), window->Height()));
+            KeepFullscreen(fullscreen, platform::GetPreferencesStore());
+        }
         // After all drawing: the frame's end (dynamic textures age), then it is shown.
         presentation.EndFrame();
         screenshots.AfterFrame(frame);

@@ -28,6 +28,8 @@ class Presentation {
     platform::RenderTarget* Frame() const;
     // The window's events; nullptr headless.
     platform::InputBackend* InputBackend() const { return window_.get(); }
+    // The window; nullptr headless.
+    platform::Window* GameWindow() const { return window_.get(); }
 
     // After each frame: ends its drawing, and shows it in the window.
     void EndFrame();

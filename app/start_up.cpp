@@ -110,4 +110,22 @@ void SetUpDeviceAndPreferences(const CommandLine& options, bool headless) {
         platform::GetPreferencesStore().Open(data.path, data.writable ? Access::ReadWrite : Access::ReadOnly);
 }
 
+FullscreenChoice ChooseFullscreen(const CommandLine& options, const platform::PreferencesStore& preferences) {
+    if (options.fullscreen) return {*options.fullscreen, *options.fullscreen ? "--fullscreen" : "--window"};
+    if (!preferences.HasKey(kFullscreenPreference)) return {};
+    const int stored = preferences.GetInt(kFullscreenPreference, -1);
+    if (stored == 0 || stored == 1) return {stored == 1, "the preferences"};
+    platform::log::Warning(
+        fmt::format("Preference {} is not 0 or 1 (0 is a window, 1 fullscreen); the game "
+                    "starts in a window",
+                    Quoted(std::string(kFullscreenPreference))));
+    return {};
+}
+
+void KeepFullscreen(bool fullscreen, platform::PreferencesStore& preferences) {
+    preferences.SetInt(kFullscreenPreference, fullscreen ? 1 : 0);
+    // A store without a folder has nowhere to write; a read-only one says nothing for changes.
+    if (!preferences.FilePath().empty()) preferences.Save();
+}
+
 }  // namespace gloamward::app

@@ -6,8 +6,10 @@
 //   3. the device learns its facts, with the data folder, and the preferences are read from it.
 
 #include <iosfwd>
+#include <string_view>
 
 #include "command_line.h"
+#include "platform/device/preferences_store.h"
 
 namespace gloamward::app {
 
@@ -26,5 +28,22 @@ int CheckAgainstTheGame(const CommandLine& options, std::ostream& err);
 // once, naming the folder and why, and the run goes on with nothing saved. A default that stands
 // but cannot be written is said so once too; its preferences are read, and nothing is written.
 void SetUpDeviceAndPreferences(const CommandLine& options, bool headless);
+
+// The preference that keeps the last fullscreen choice: the int 1 for fullscreen, 0 for a window.
+inline constexpr std::string_view kFullscreenPreference = "fullscreen";
+
+// How a run starts, and what decided it (for the log): "--fullscreen", "--window", "the
+// preferences" or "the default".
+struct FullscreenChoice {
+    bool fullscreen = false;
+    const char* decidedBy = "the default";
+};
+
+// --fullscreen or --window, else the stored choice, else a window. A stored value other than the
+// int 0 or 1 is named in a warning, left in the file, and means a window.
+FullscreenChoice ChooseFullscreen(const CommandLine& options, const platform::PreferencesStore& preferences);
+
+// Keeps a fullscreen switch in `preferences` and saves them at once, as a changed setting is.
+void KeepFullscreen(bool fullscreen, platform::PreferencesStore& preferences);
 
 }  // namespace gloamward::app

@@ -67,6 +67,7 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.inputScript, "");
     EXPECT_EQ(options.recordInput, "");
     EXPECT_EQ(options.eventsFile, "");
+    EXPECT_FALSE(options.fullscreen);
     EXPECT_EQ(parsed.out + parsed.err, "");
 }
 
@@ -99,6 +100,23 @@ TEST(CommandLineTest, EveryOptionReachesItsField) {
     const Parsed script = Parse({"--input-script", "recorded.txt"});
     ASSERT_TRUE(script.result.commandLine) << script.err;
     EXPECT_EQ(script.result.commandLine->inputScript, "recorded.txt");
+}
+
+// Either option sets the start; --window is not taken for a short --window-size.
+TEST(CommandLineTest, FullscreenOrWindowSetsTheStart) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fullscreen;
+    };
+    for (const Case& test : std::vector<Case>{{{"--fullscreen"}, true},
+                                              {{"--window"}, false},
+                                              {{"--window", "--window-size", "640x480"}, false},
+                                              {{"--fullscreen", "--fullscreen"}, true}}) {
+        SCOPED_TRACE(Joined(test.args));
+        const Parsed parsed = Parse(test.args);
+        ASSERT_TRUE(parsed.result.commandLine) << parsed.err;
+        EXPECT_EQ(parsed.result.commandLine->fullscreen, test.fullscreen);
+    }
 }
 
 TEST(CommandLineTest, NumbersAreDecimalAndReachTheirLimits) {
@@ -168,6 +186,10 @@ TEST(CommandLineTest, BadCommandLinesPrintOneLineNamingTheCulpritAndExitWithTwo)
         {{"--screenshot-every", "5"}, "--screenshot-every needs --screenshot-dir"},
         {{"--screenshot-dir", "s", "--screenshot-every", "0"},
          "--screenshot-every: '0' is not a positive whole number"},
+        {{"--fullscreen", "--window"}, "--fullscreen and --window cannot be used together"},
+        {{"--window", "--frames", "1", "--fullscreen"}, "--fullscreen and --window cannot be used together"},
+        {{"--fullscreen=0"}, "--fullscreen takes no value"},
+        {{"--window=1280x720"}, "--window takes no value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless=true"}, "--headless takes no value"},
         {{"--offline=false"}, "--offline takes no value"},
@@ -212,7 +234,8 @@ TEST(CommandLineTest, HelpListsEveryOptionAndWins) {
         for (const char* option :
              {"--headless", "--window-size", "--frames", "--seed", "--lang", "--data-dir", "--scene",
               "--offline", "--screenshot-dir", "--screenshot-every", "--autoplay", "--content",
-              "--check-content", "--input-script", "--record-input", "--events"}) {
+              "--check-content", "--input-script", "--record-input", "--events", "--fullscreen",
+              "--window"}) {
             EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
         }
     }

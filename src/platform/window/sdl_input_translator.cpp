@@ -21,6 +21,12 @@ int32_t MouseButton(Uint8 button) {
 
 }  // namespace
 
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 ||
+           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 KeyCode KeyFromSdl(SDL_Keycode key) {
     // Letters, digits and the ASCII control keys share their codes with SDL's.
     if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))

@@ -46,6 +46,10 @@ class SdlInputTranslator {
     std::array<Vector2, FingerIds::kCapacity> fingerPositions_{};  // by finger number
 };
 
+// F11, or Enter with Alt held: the keys that switch the window between fullscreen and a window.
+// The window keeps them (and their releases) from the game.
+bool IsFullscreenKey(const SDL_KeyboardEvent& key);
+
 // The engine's key for an SDL key, or KeyCode::None.
 KeyCode KeyFromSdl(SDL_Keycode key);
 

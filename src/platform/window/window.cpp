@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string_view>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,14 @@ struct WindowState {
     std::unique_ptr<RenderTarget> frame;
     SdlInputTranslator translator;
     bool closeRequested = false;
+    bool fullscreenSwitched = false;
+    // The window's size before it went fullscreen, given back when it leaves: a desktop without a
+    // window manager would leave it the screen's size.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+    // The Enter whose press switched fullscreen: its release is kept from the game too, even when
+    // Alt is let go first.
+    SDL_Keycode switchKeyDown = SDLK_UNKNOWN;
     bool vsync = false;
 
     ~WindowState() {
@@ -182,6 +191,10 @@ void Window::Poll(std::vector<InputEvent>& events) {
             case SDL_APP_WILLENTERBACKGROUND:
                 state_->translator.CancelFingers(events);
                 break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (HandleFullscreenKey(event.key)) state_->translator.Translate(event, events);
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 // The renderer's textures lost their contents with its device: make ours again.
                 state_->MakeShownTexture();
@@ -192,6 +205,44 @@ void Window::Poll(std::vector<InputEvent>& events) {
         }
     }
 }
+
+bool Window::HandleFullscreenKey(const SDL_KeyboardEvent& key) {
+    WindowState& state = *state_;
+    if (key.type == SDL_KEYUP) {
+        if (key.keysym.sym != state.switchKeyDown && key.keysym.sym != SDLK_F11) return true;
+        state.switchKeyDown = SDLK_UNKNOWN;
+        return false;
+    }
+    if (!IsFullscreenKey(key)) return true;
+    if (key.repeat != 0) return false;
+    state.switchKeyDown = key.keysym.sym;
+    if (SetFullscreen(!Fullscreen())) state.fullscreenSwitched = true;
+    return false;
+}
+
+bool Window::SetFullscreen(bool fullscreen) {
+    WindowState& state = *state_;
+    if (fullscreen == Fullscreen()) return true;
+    if (fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
+    if (SDL_SetWindowFullscreen(state.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::Error(std::string("The window cannot ") +
+                   (fullscreen ? "fill the screen: " : "leave fullscreen: ") + log::Quoted(SDL_GetError()));
+        return false;
+    }
+    if (!fullscreen && state.windowedWidth > 0 && state.windowedHeight > 0 &&
+        (Width() != state.windowedWidth || Height() != state.windowedHeight)) {
+        SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+    }
+    FollowSize();
+    return true;
+}
+
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(state_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Window::TakeFullscreenSwitch() { return std::exchange(state_->fullscreenSwitched, false); }
 
 void Window::HandleWindowEvent(uint8_t event, std::vector<InputEvent>& events) {
     switch (event) {

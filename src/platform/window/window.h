@@ -15,7 +15,9 @@
 // Events. Poll() (Input calls it at frame step 1, once per frame) drains SDL's event queue:
 // input events become InputEvents, a resize resizes the frame, and a close request (the close
 // button, or SDL_QUIT) is noted for the app's loop to read in CloseRequested(). Nothing reads
-// SDL's queue between polls, so a window whose Poll nobody calls cannot be closed.
+// SDL's queue between polls, so a window whose Poll nobody calls cannot be closed. F11 and
+// Alt+Enter switch between fullscreen and a window there and never reach the game; the switch is
+// noted for the app to keep (TakeFullscreenSwitch).
 //
 // One window at a time: SDL has one event queue, and the window drains all of it. A frame with
 // nothing new allocates nothing in Poll() and Present().
@@ -26,6 +28,8 @@
 
 #include "platform/input/input_backend.h"
 #include "platform/render/render_target.h"
+
+struct SDL_KeyboardEvent;
 
 namespace platform {
 
@@ -55,6 +59,13 @@ class Window final : public InputBackend {
     // Shows the frame as drawn so far. Waits for the display's refresh when PresentWaits().
     void Present();
 
+    // Desktop fullscreen (the whole screen, at the desktop's own resolution) or a window; the frame,
+    // the cameras and the input follow the new size at once. False, logged, when refused.
+    bool SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
+    // Whether F11 or Alt+Enter switched fullscreen since the last call.
+    bool TakeFullscreenSwitch();
+
     // The close button was pressed, or the system asked the program to quit.
     bool CloseRequested() const;
 
@@ -71,6 +82,8 @@ class Window final : public InputBackend {
   private:
     explicit Window(std::unique_ptr<WindowState> state);
     void HandleWindowEvent(uint8_t event, std::vector<InputEvent>& events);
+    // False when `key` is the fullscreen switch (or its release), which the game never sees.
+    bool HandleFullscreenKey(const SDL_KeyboardEvent& key);
     // Makes the frame and what shows it follow the window's current size.
     void FollowSize();
 
