@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/authoring/reflect.h"
+#include "platform/core/log.h"
 
 namespace Orvelle::Tools {
 
@@ -23,6 +24,11 @@ Language TranslationAsset::GetActiveLang() {
         result = Language::Chinese;
     } else if (lists(Language::ChineseSimplified) && system == Language::Chinese) {
         result = Language::ChineseSimplified;
+    }
+    if (result != system && system != Language::Unknown) {
+        platform::log::Info("Translations: language '" + std::string(platform::SystemLanguageName(system)) +
+                            "' has no texts; using '" + std::string(platform::SystemLanguageName(result)) +
+                            "'");
     }
     cachedLang = result;
     cached = true;

@@ -10,7 +10,8 @@
 // The active language is the device's system language when the table lists it; otherwise, for the
 // Chinese variants, plain Chinese stands in for either script and simplified Chinese for plain
 // Chinese; otherwise English, listed or not (an English the table lacks gives index -1, so every
-// lookup finds nothing). It is worked out on the first request and kept for the rest of the run.
+// lookup finds nothing). It is worked out on the first request and kept for the rest of the run;
+// a system language it falls back from is logged then, once.
 //
 // Texts returned by pointer are owned by the table and valid until it is edited.
 

@@ -6,6 +6,7 @@
 
 #include "localisation/translation_asset.h"
 #include "param_names.h"
+#include "platform/core/log.h"
 #include "platform/device/device.h"
 
 namespace {
@@ -125,6 +126,30 @@ TEST(ActiveLanguageCache, IsWorkedOutOnceForTheRun) {
     platform::GetDevice().Configure(setup, {});
     EXPECT_EQ(table.GetActiveLangIndex(), 1) << "a later change takes effect at the next start";
     platform::ResetDevice();
+}
+
+// A language the table lacks is said once, with the one used instead; a listed one is not.
+TEST(ActiveLanguageFallback, IsSaidOnceNamingBothLanguages) {
+    for (const Language asked : {Language::Russian, Language::French}) {
+        TranslationAsset table;
+        table.AddLanguage(Language::English);
+        table.AddLanguage(Language::French);
+        platform::DeviceSetup setup;
+        setup.language = asked;
+        platform::GetDevice().Configure(setup, {});
+        platform::log::Capture log;
+        table.GetActiveLang();
+        table.GetActiveLangIndex();
+        if (asked == Language::French) {
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        } else {
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_NE(log.Lines()[0].find("language 'Russian' has no texts; using 'English'"),
+                      std::string::npos)
+                << log.Lines()[0];
+        }
+        platform::ResetDevice();
+    }
 }
 
 }  // namespace

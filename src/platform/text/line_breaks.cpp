@@ -18,6 +18,13 @@ constexpr std::array<char32_t, 14> kNoLineEnd = {U'(',      U'[',      U'{',    
                                                  U'\u300C', U'\u300E', U'\u3010', U'\u3014', U'\uFF08',
                                                  U'\uFF3B', U'\uFF5B', U'\u2018', U'\u201C'};
 
+// Small kana, which are read with the kana before them and so never start a line either.
+constexpr std::array<char32_t, 30> kSmallKana = {
+    U'\u3041', U'\u3043', U'\u3045', U'\u3047', U'\u3049', U'\u3063', U'\u3083', U'\u3085',
+    U'\u3087', U'\u308E', U'\u3095', U'\u3096', U'\u30A1', U'\u30A3', U'\u30A5', U'\u30A7',
+    U'\u30A9', U'\u30C3', U'\u30E3', U'\u30E5', U'\u30E7', U'\u30EE', U'\u30F5', U'\u30F6',
+    U'\u31F0', U'\u31F1', U'\u31F2', U'\u31F3', U'\u31F4', U'\u31F5'};
+
 template <size_t N>
 bool In(const std::array<char32_t, N>& set, char32_t codePoint) {
     return std::find(set.begin(), set.end(), codePoint) != set.end();
@@ -44,7 +51,8 @@ bool MayBreakBefore(std::span<const char32_t> text, size_t at) {
     if (IsBreakingSpace(after)) return false;  // the break comes after the whole run of spaces
     if (IsBreakingSpace(before)) return true;
     if (!BreaksAnywhere(before) && !BreaksAnywhere(after)) return false;
-    return !In(kNoLineStart, after) && !In(kNoLineEnd, before) && !IsCombiningMark(after);
+    return !In(kNoLineStart, after) && !In(kSmallKana, after) && !In(kNoLineEnd, before) &&
+           !IsCombiningMark(after);
 }
 
 bool MaySplitBefore(std::span<const char32_t> text, size_t at) { return !IsCombiningMark(text[at]); }

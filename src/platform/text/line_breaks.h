@@ -1,8 +1,9 @@
 #pragma once
 // Where a line of text may end. Words break at spaces; Chinese and Japanese, written without
 // spaces, may break between any two characters, except before closing and after opening
-// punctuation ("找到幽灵！" never starts a line with "！"). A word too long for a line is split
-// between characters, never before a combining mark, which belongs to the letter before it.
+// punctuation ("找到幽灵！" never starts a line with "！") and before small kana. A word too long
+// for a line is split between characters (the last resort: a text block shrinks it first), never
+// before a combining mark, which belongs to the letter before it.
 
 #include <cstddef>
 #include <span>

@@ -17,7 +17,41 @@ constexpr int kMaxBoxSide = 8192;
 
 int WrapWidth(const TextStyle& style, int width) { return style.wrap ? std::max(width, 1) : 0; }
 
+// Shrinking stops at this share of the largest size: below it a label is no longer read at a
+// glance next to its neighbours. A share, not a pixel count, so that it holds at every scale of
+// the canvas.
+constexpr int kSmallestPercent = 60;
+
 }  // namespace
+
+int TextBlock::SmallestSize(const TextStyle& style, int largest) {
+    largest = std::clamp(largest, text::kMinFontSize, text::kMaxFontSize);
+    const int share = (largest * kSmallestPercent + 99) / 100;  // rounded up
+    return std::clamp(style.bestFit ? std::max(style.minSize, share) : share, text::kMinFontSize, largest);
+}
+
+int TextBlock::LargestFitting(text::TextLayout& layout, const TextStyle& style, int low, int high,
+                              bool inBox) const {
+    // The largest size whose lines split no word (and fit the box, with `inBox`): a larger size
+    // never makes the text smaller, so the sizes that fit form a run from the smallest; when none
+    // does, the smallest it is.
+    const int wrap = WrapWidth(style, width_);
+    int size = low;
+    int laidOut = 0;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        layout.Layout(middle, wrap, style.lineSpacing);
+        laidOut = middle;
+        if ((!inBox || layout.Fits(width_, height_)) && !layout.SplitWord()) {
+            size = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    if (laidOut != size) layout.Layout(size, wrap, style.lineSpacing);
+    return size;
+}
 
 TextBlock::TextBlock() : layout_(std::make_unique<text::TextLayout>()) {}
 TextBlock::~TextBlock() = default;
@@ -45,26 +79,12 @@ bool TextBlock::Update(std::string_view text, const TextStyle& style, int boxWid
     const int wrap = WrapWidth(style, width_);
     int size = std::clamp(style.fontSize, text::kMinFontSize, text::kMaxFontSize);
     if (style.bestFit) {
-        // The largest size whose lines fit: a larger size never makes the text smaller, so the
-        // sizes that fit form a run from the smallest; when none does, the smallest it is.
-        int low = std::clamp(style.minSize, text::kMinFontSize, text::kMaxFontSize);
-        int high = std::clamp(style.maxSize, low, text::kMaxFontSize);
-        size = low;
-        int laidOut = 0;
-        while (low <= high) {
-            const int middle = low + (high - low) / 2;
-            layout.Layout(middle, wrap, style.lineSpacing);
-            laidOut = middle;
-            if (layout.Fits(width_, height_)) {
-                size = middle;
-                low = middle + 1;
-            } else {
-                high = middle - 1;
-            }
-        }
-        if (laidOut != size) layout.Layout(size, wrap, style.lineSpacing);
+        size = LargestFitting(layout, style, SmallestSize(style, style.maxSize),
+                              std::clamp(style.maxSize, text::kMinFontSize, text::kMaxFontSize), true);
     } else {
         layout.Layout(size, wrap, style.lineSpacing);
+        // A word wider than the line is shrunk to fit before it is split.
+        if (layout.SplitWord()) size = LargestFitting(layout, style, SmallestSize(style, size), size, false);
     }
 
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);

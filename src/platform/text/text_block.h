@@ -32,8 +32,10 @@ struct TextStyle {
     std::string font;   // a font family found through fontconfig; empty: the default font
     int fontSize = 24;  // pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;      // wrap words at the box's width
-    bool bestFit = false;  // the largest size in [minSize, maxSize] whose lines fit the box
+    bool wrap = true;  // wrap words at the box's width
+    // The largest size in [minSize, maxSize] whose lines fit the box without splitting a word,
+    // but never below 60 % of maxSize, where a shorter text is wanted instead.
+    bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
     float lineSpacing = 1.0f;
@@ -56,13 +58,17 @@ class TextBlock {
     std::span<const uint8_t> Pixels() const { return pixels_; }
     // Grows with every rebuild; 1 after the first.
     uint32_t Revision() const { return revision_; }
-    // The size best fit chose (or the style's size).
+    // The size best fit chose (or the style's size, or less where a word was wider than the box).
     int UsedFontSize() const { return usedFontSize_; }
+    // The smallest size shrinking may reach for a text of `largest` pixels in `style`.
+    static int SmallestSize(const TextStyle& style, int largest);
     // The size the text wants (content-size fitting and layouts): unwrapped, or wrapped at
     // `wrapWidth` when it is above 0.
     void PreferredSize(std::string_view text, const TextStyle& style, int wrapWidth, int& width, int& height);
 
   private:
+    int LargestFitting(text::TextLayout& layout, const TextStyle& style, int low, int high, bool inBox) const;
+
     std::unique_ptr<text::TextLayout> layout_;
     std::string text_;
     TextStyle style_;

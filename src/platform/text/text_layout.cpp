@@ -81,6 +81,7 @@ void TextLayout::Layout(int size, int wrapWidth, float lineSpacing) {
     advance_ = static_cast<int>(std::lround(static_cast<float>(lineSkip) * lineSpacing));
 
     lines_.clear();
+    splitWord_ = false;
     const auto count = static_cast<uint32_t>(codePoints_.size());
     uint32_t paragraph = 0;
     for (uint32_t i = 0; i <= count; ++i) {
@@ -117,17 +118,27 @@ void TextLayout::BreakParagraph(uint32_t begin, uint32_t end, int wrapWidth) {
         uint32_t lineEnd = start;
         uint32_t next = start;
         int lineWidth = 0;
+        Break earlier;  // the fitting break before the chosen one
         for (uint32_t k = start + 1; k < end; ++k) {
             if (!MayBreakBefore(text, k)) continue;
             const uint32_t trimmed = TrimEnd(start, k);
             const int width = Measure(start, trimmed);
             if (width > wrapWidth) break;
             if (trimmed == start) continue;  // only spaces so far
+            earlier = {lineEnd, next, lineWidth};
             lineEnd = trimmed;
             next = k;
             lineWidth = width;
         }
+        // One Chinese or Japanese character alone on the last line reads as a stray: take one
+        // more character down with it.
+        if (next > start && earlier.next > start && IsLoneCharacter(next, end)) {
+            lineEnd = earlier.end;
+            next = earlier.next;
+            lineWidth = earlier.width;
+        }
         if (next == start) {
+            splitWord_ = true;
             // Its first word alone is wider than the line: split it between characters, one at
             // the least, so that every line moves on.
             uint32_t split = start + 1;
@@ -150,6 +161,15 @@ void TextLayout::BreakParagraph(uint32_t begin, uint32_t end, int wrapWidth) {
             ++start;
         if (start >= end) return;
     }
+}
+
+bool TextLayout::IsLoneCharacter(uint32_t begin, uint32_t end) const {
+    end = TrimEnd(begin, end);
+    if (begin >= end || !BreaksAnywhere(codePoints_[begin])) return false;
+    uint32_t i = begin + 1;
+    while (i < end && IsCombiningMark(codePoints_[i]))
+        ++i;
+    return i == end;
 }
 
 uint32_t TextLayout::TrimEnd(uint32_t begin, uint32_t end) const {

@@ -44,6 +44,8 @@ class TextLayout {
     int Width() const;
     int Height() const;
     bool Fits(int width, int height) const { return Width() <= width && Height() <= height; }
+    // Whether the last layout had to split a word between characters, for want of room.
+    bool SplitWord() const { return splitWord_; }
     const std::vector<TextLine>& Lines() const { return lines_; }
     // The characters the lines index: the text as read, line ends as '\n'.
     std::span<const char32_t> CodePoints() const { return codePoints_; }
@@ -56,6 +58,13 @@ class TextLayout {
     int MeasureRun(uint32_t begin, uint32_t end);
     void BreakParagraph(uint32_t begin, uint32_t end, int wrapWidth);
     uint32_t TrimEnd(uint32_t begin, uint32_t end) const;
+    // Whether [begin, end), without trailing spaces, is one Chinese or Japanese character.
+    bool IsLoneCharacter(uint32_t begin, uint32_t end) const;
+    struct Break {
+        uint32_t end = 0;   // of the line
+        uint32_t next = 0;  // where the next line starts
+        int width = 0;
+    };
     void PushLine(uint32_t begin, uint32_t end, int width) { lines_.push_back({begin, end, width}); }
     // The run of one font starting at `begin` and ending before `end`: its end.
     uint32_t RunEnd(uint32_t begin, uint32_t end) const;
@@ -70,6 +79,7 @@ class TextLayout {
     int descent_ = 0;
     int advance_ = 0;  // from one baseline to the next
     std::vector<TextLine> lines_;
+    bool splitWord_ = false;
     std::string run_;  // one run as UTF-8, for the font calls
 };
 

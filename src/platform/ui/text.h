@@ -35,6 +35,8 @@ class Text : public Graphic {
 
     // The block drawn last (its revision, box and the size best fit chose).
     const TextBlock& Block() const { return block_; }
+    // The style in pixels it was drawn with last.
+    const TextStyle& DrawnStyle() const { return drawStyle_; }
 
     void Draw(RenderTarget& target, const PixelRect& screen, float scale) override;
     Vector2 PreferredSize(float scale, float wrapWidth) override;

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"Chinese between any two characters", "找到幽灵找到幽灵", "找到幽", 0,
                   "找到幽|灵找到|幽灵"},
         BreakCase{"closing punctuation stays with its character", "找到幽灵！", "找到幽灵", 0, "找到幽|灵！"},
-        BreakCase{"Chinese after a Latin word", "Find 幽灵", "Find 幽", 0, "Find 幽|灵"}),
+        BreakCase{"Chinese after a Latin word", "Find 幽灵找", "Find 幽灵", 0, "Find 幽|灵找"},
+        BreakCase{"one character never stands alone on the last line", "問題を報告する", "問題を報告す", 0,
+                  "問題を報告|する"},
+        BreakCase{"nor after a Latin word", "Find 幽灵", "Find 幽", 0, "Find|幽灵"},
+        BreakCase{"small kana never start a line", "あいうえおっか", "あいうえお", 0, "あいうえ|おっか"},
+        BreakCase{"nor does the long vowel mark", "ゲームを評価する", "ゲー", 0, "ゲー|ムを|評価|する"}),
     [](const auto& info) { return testing_support::CamelCase(info.param.name); });
 
 struct AnchorCase {
