@@ -1,8 +1,10 @@
 #include "keyboard_access.h"
 
+#include "game/home_button.h"
 #include "game/spent_hiding_place.h"
 #include "gate/switch_scan_setting.h"
 #include "platform/core/engine.h"
+#include "platform/core/find_objects.h"
 #include "platform/input/input.h"
 
 namespace gloamward::app {
@@ -11,6 +13,8 @@ KeyboardAccess::KeyboardAccess(float commandLineSeconds) : followsSetting_(comma
     places_.skip = [](const platform::SceneObject& object) {
         return Orvelle::Gloamward::IsSpentHidingPlace(object);
     };
+    backKeys_.reserve(4);
+    ring_.SetAside([this](const platform::Component& target) { return LeavesLikeTheBackKey(target); });
     ring_.AddSource(buttons_);
     ring_.AddSource(places_);
     if (followsSetting_) {
@@ -39,6 +43,19 @@ void KeyboardAccess::Install(platform::RenderTarget* frame) {
         platform::Engine::Get().AddService(platform::FrameStep::OutsideWorld, settingStep_,
                                            platform::ServiceLifetime::UntilReset);
     }
+}
+
+bool KeyboardAccess::LeavesLikeTheBackKey(const platform::Component& target) {
+    const platform::SceneObject& object = target.GetSceneObject();
+    backKeys_.clear();
+    platform::FindObjectsOfType(backKeys_);
+    for (const Orvelle::Gloamward::HomeButton* key : backKeys_) {
+        for (const platform::EventCall& call : key->onPressBack.Calls()) {
+            const auto* called = dynamic_cast<const platform::Component*>(call.target.Get());
+            if (called != nullptr && &called->GetSceneObject() == &object) return true;
+        }
+    }
+    return false;
 }
 
 void KeyboardAccess::SettingStep::RunStep() {

@@ -51,6 +51,7 @@ void DrawRoundedOutline(RenderTarget& frame, const PixelRect& outer, float thick
 FocusRing::FocusRing(TapInjectingBackend& taps) : taps_(taps) {
     candidates_.reserve(kRoom);
     targets_.reserve(kRoom);
+    asideFlags_.reserve(kRoom);
     rects_.reserve(kRoom + 1);
     order_.reserve(kRoom + 1);
 }
@@ -93,6 +94,8 @@ bool FocusRing::Locate(const Target& target, PixelRect& where) const {
 void FocusRing::Refresh() {
     targets_.clear();
     rects_.clear();
+    asideFlags_.clear();
+    anyPlain_ = false;
     for (FocusTargetSource* source : sources_) {
         candidates_.clear();
         source->Collect(candidates_);
@@ -102,6 +105,9 @@ void FocusRing::Refresh() {
             if (!Locate(target, where)) continue;
             targets_.push_back(target);
             rects_.push_back(where);
+            const bool aside = aside_ && aside_(*candidate.Get());
+            asideFlags_.push_back(aside ? 1 : 0);
+            anyPlain_ = anyPlain_ || !aside;
         }
     }
     ReadingOrder(rects_, order_);
@@ -119,12 +125,16 @@ void FocusRing::Step(int by) {
     Refresh();
     if (order_.empty()) return Forget();
     const size_t count = order_.size();
-    const size_t at = FocusedPosition();
-    size_t next = 0;
-    if (at == kNoFocus) {
-        next = by > 0 ? 0 : count - 1;
-    } else {
-        next = by > 0 ? (at + 1) % count : (at + count - 1) % count;
+    // Forwards (Tab, scanning) passes by what is reached only on purpose; backwards does not.
+    const bool passAside = by > 0 && anyPlain_;
+    size_t next = FocusedPosition();
+    for (size_t tried = 0; tried < count; ++tried) {
+        if (next == kNoFocus) {
+            next = by > 0 ? 0 : count - 1;
+        } else {
+            next = by > 0 ? (next + 1) % count : (next + count - 1) % count;
+        }
+        if (!passAside || !Aside(order_[next])) break;
     }
     const Target& target = targets_[order_[next]];
     focused_ = target.component;
@@ -145,20 +155,28 @@ void FocusRing::Move(FocusDirection direction) {
 
 void FocusRing::TapFocused() { taps_.Tap(Middle(focusedRect_)); }
 
-void FocusRing::Recover() {
+void FocusRing::Recover(bool onPurpose) {
     Refresh();
     focused_ = nullptr;
-    if (order_.empty()) return;
-    size_t pick = order_.front();
+    if (order_.empty() || (!anyPlain_ && !onPurpose)) return;
+    const size_t count = targets_.size();
+    const auto takes = [this, count](size_t index) { return index < count && (!anyPlain_ || !Aside(index)); };
+    size_t pick = kNoFocus;
     if (hasLostPlace_) {
         // The first target after the lost place in reading order, the place read as one of them.
         rects_.push_back(lostAt_);
         ReadingOrder(rects_, order_);
-        const size_t lost = rects_.size() - 1;
-        const auto at = static_cast<size_t>(std::find(order_.begin(), order_.end(), lost) - order_.begin());
-        pick = order_[(at + 1) % order_.size()];
+        const auto at = static_cast<size_t>(std::find(order_.begin(), order_.end(), count) - order_.begin());
+        for (size_t i = 1; i < order_.size() && pick == kNoFocus; ++i) {
+            const size_t candidate = order_[(at + i) % order_.size()];
+            if (takes(candidate)) pick = candidate;
+        }
         rects_.pop_back();
         ReadingOrder(rects_, order_);
+    } else {
+        for (size_t i = 0; i < order_.size() && pick == kNoFocus; ++i) {
+            if (takes(order_[i])) pick = order_[i];
+        }
     }
     hasLostPlace_ = false;
     focused_ = targets_[pick].component;
@@ -200,7 +218,7 @@ void FocusRing::Update() {
         sinceRetry_ += elapsed;
         if (!anyKey && sinceRetry_ < kRetrySeconds) return;
         sinceRetry_ = 0.0f;
-        Recover();
+        Recover(anyKey);
         if (focused_.IsNull()) return;
         sinceScan_ = 0.0f;
         landed = true;

@@ -6,6 +6,10 @@
 // the target's middle, injected in front of the real backend (tap_injecting_backend.h), so the
 // game receives it as it receives a finger.
 //
+// Some targets are reached only on purpose (a way out of the screen, say, that a child pressing
+// on would leave by): Shift+Tab and the arrows stand on them, but Tab, scanning and the hand-on
+// from a lost target pass them by while anything else can be tapped.
+//
 // Scanning (for a single switch): with a scan interval the ring moves on by itself every that
 // many seconds, in reading order, and shows from the start.
 //
@@ -21,6 +25,8 @@
 // target allocates nothing.
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,6 +57,9 @@ class FocusRing {
 
     // Sources are not owned and must outlive the ring; looked at in the order added.
     void AddSource(FocusTargetSource& source);
+    // Which targets are reached only on purpose (see above); runs while the ring looks the
+    // screen's targets up, so it may only read.
+    void SetAside(std::function<bool(const Component&)> aside) { aside_ = std::move(aside); }
     // Seconds between scan steps; 0 (the default) scans not at all.
     void SetScanInterval(float seconds);
     // Reads keys from the next frame on, after the input step; draws into `frame` (nullptr: draws
@@ -82,8 +91,11 @@ class FocusRing {
     void TapFocused();
     // Where `target` is now; false when it can no longer be tapped.
     bool Locate(const Target& target, PixelRect& where) const;
-    // The target was lost: the ring goes on to the next one after where it stood.
-    void Recover();
+    // Whether the target at `index` of `targets_` is one reached only on purpose.
+    bool Aside(size_t index) const { return asideFlags_[index] != 0; }
+    // The target was lost (or never found): the ring goes on to the next one after where it stood,
+    // passing by those reached only on purpose unless `onPurpose` and nothing else is there.
+    void Recover(bool onPurpose);
     void Forget();
 
     struct KeyStep final : FrameService {
@@ -110,6 +122,9 @@ class FocusRing {
     std::vector<Target> targets_;
     std::vector<PixelRect> rects_;
     std::vector<size_t> order_;
+    std::function<bool(const Component&)> aside_;
+    std::vector<char> asideFlags_;  // per target of `targets_`
+    bool anyPlain_ = false;         // some target is not one reached only on purpose
 
     Ref<Component> focused_;
     FocusTargetSource* focusedSource_ = nullptr;

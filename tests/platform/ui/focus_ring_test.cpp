@@ -158,6 +158,48 @@ TEST_F(Ring, ScanningShowsTheRingAtOnceAndStepsOnInReadingOrderEveryInterval) {
     EXPECT_EQ(clicks, (Names{"NW"}));
 }
 
+TEST_F(Ring, AWayOutIsReachedOnlyOnPurposeNeverByTabScanningOrTheHandOnFromALostTarget) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Button& se = MakeButton(canvas, "SE", 300, 200);
+    Button& nw = MakeButton(canvas, "NW", 100, 100);
+    Button& sw = MakeButton(canvas, "SW", 100, 200);
+    Button& ne = MakeButton(canvas, "NE", 300, 100);
+    MakeButton(canvas, "Back", 0, 0);  // first in reading order
+    ring.SetAside([](const platform::Component& c) { return c.GetSceneObject().Name() == "Back"; });
+    ring.SetScanInterval(0.5f);
+    ring.Install(nullptr);
+    Names seen;
+    for (int step = 0; step < 5; ++step) {
+        Frame(30);
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (Names{"NW", "NE", "SW", "SE", "NW"})) << "scanning starts past Back and wraps past it";
+    ring.SetScanInterval(0.0f);
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab}),
+              (Names{"NE", "SW", "SE", "NW"}));
+    input.KeyDown(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab}), (Names{"Back"})) << "Shift+Tab from the first reaches it";
+    input.KeyUp(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab}), (Names{"NW"}));
+
+    // The last target goes away: the hand-on wraps to the first, not to Back.
+    Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab});
+    ASSERT_EQ(Focused(), "SE");
+    se.GetSceneObject().SetActive(false);
+    Frame(30);
+    EXPECT_EQ(Focused(), "NW");
+
+    // Only Back is left: the ring waits for something else rather than going there by itself,
+    // and a key still reaches it.
+    for (Button* button : {&nw, &ne, &sw})
+        button->GetSceneObject().SetActive(false);
+    Frame(30);
+    EXPECT_EQ(Focused(), "nothing");
+    Press(KeyCode::Tab);
+    EXPECT_EQ(Focused(), "Back");
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(Ring, ItIsDrawnAsAnOutlineAroundTheTargetOverTheUiAndNeverOverTheTargetItself) {
     Draw(640, 400);
     Canvas& canvas = MakeCanvas("Canvas");
