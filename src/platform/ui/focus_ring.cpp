@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 
 namespace platform {
@@ -136,10 +137,7 @@ void FocusRing::Step(int by) {
         }
         if (!passAside || !Aside(order_[next])) break;
     }
-    const Target& target = targets_[order_[next]];
-    focused_ = target.component;
-    focusedSource_ = target.source;
-    focusedRect_ = rects_[order_[next]];
+    FocusOn(order_[next]);
 }
 
 void FocusRing::Move(FocusDirection direction) {
@@ -148,9 +146,15 @@ void FocusRing::Move(FocusDirection direction) {
     if (at == kNoFocus) return Step(1);
     const size_t next = NearestInDirection(rects_, order_[at], direction);
     if (next == kNoFocus) return;  // nothing that way: the ring stays
-    focused_ = targets_[next].component;
-    focusedSource_ = targets_[next].source;
-    focusedRect_ = rects_[next];
+    FocusOn(next);
+}
+
+void FocusRing::FocusOn(size_t index) {
+    focused_ = targets_[index].component;
+    focusedSource_ = targets_[index].source;
+    focusedRect_ = rects_[index];
+    const Scene* scene = focused_.Get()->GetSceneObject().GetScene();
+    focusedScene_ = scene != nullptr ? scene->GetHashCode() : 0;
 }
 
 void FocusRing::TapFocused() { taps_.Tap(Middle(focusedRect_)); }
@@ -179,9 +183,7 @@ void FocusRing::Recover(bool onPurpose) {
         }
     }
     hasLostPlace_ = false;
-    focused_ = targets_[pick].component;
-    focusedSource_ = targets_[pick].source;
-    focusedRect_ = rects_[pick];
+    FocusOn(pick);
 }
 
 void FocusRing::Update() {
@@ -209,7 +211,8 @@ void FocusRing::Update() {
         if (Locate(current, where)) {
             focusedRect_ = where;
         } else {
-            hasLostPlace_ = true;
+            // A target that went with its scene leaves no place on the new screen to go on from.
+            hasLostPlace_ = Engine::Get().Scenes().FindSceneByHashCode(focusedScene_) != nullptr;
             lostAt_ = focusedRect_;
             focused_ = nullptr;
         }

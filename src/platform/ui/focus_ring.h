@@ -17,7 +17,8 @@
 // rectangle, never over the target itself, and follows the target when it moves. While the child
 // touches the screen or uses the mouse it hides and stops scanning; the first key brings it back
 // where it was, doing nothing else. A target that can no longer be tapped (hidden, disabled,
-// spent) is left for the next one in reading order.
+// spent) is left for the next one in reading order; one that went with its scene is not: on the
+// new screen the ring starts again from the first.
 //
 // Frames: it reads keys at frame step 1, after `Input`, and draws at the end of the drawing step.
 // It calls no game code. It looks the screen's targets up again only on a key, a scan step, or
@@ -97,6 +98,8 @@ class FocusRing {
     // passing by those reached only on purpose unless `onPurpose` and nothing else is there.
     void Recover(bool onPurpose);
     void Forget();
+    // Stands on the target at `index` of `targets_`.
+    void FocusOn(size_t index);
 
     struct KeyStep final : FrameService {
         explicit KeyStep(FocusRing& owner) : ring(owner) {}
@@ -129,6 +132,7 @@ class FocusRing {
     Ref<Component> focused_;
     FocusTargetSource* focusedSource_ = nullptr;
     PixelRect focusedRect_;
+    int focusedScene_ = 0;       // the hash code of the focused target's scene, or 0
     bool hasLostPlace_ = false;  // the ring stood somewhere and lost its target there
     PixelRect lostAt_;
     bool visible_ = false;
