@@ -2,10 +2,13 @@
 
 #include "game/home_button.h"
 #include "game/spent_hiding_place.h"
+#include "gate/parental_check_manager.h"
 #include "gate/switch_scan_setting.h"
 #include "platform/core/engine.h"
 #include "platform/core/find_objects.h"
 #include "platform/input/input.h"
+#include "sceneflow/back_button_register.h"
+#include "sceneflow/exit.h"
 
 namespace gloamward::app {
 
@@ -15,6 +18,7 @@ KeyboardAccess::KeyboardAccess(float commandLineSeconds) : followsSetting_(comma
     };
     backKeys_.reserve(4);
     ring_.SetAside([this](const platform::Component& target) { return LeavesLikeTheBackKey(target); });
+    ring_.SetScope([] { return OpenPanel(); });
     ring_.AddSource(buttons_);
     ring_.AddSource(places_);
     if (followsSetting_) {
@@ -56,6 +60,23 @@ bool KeyboardAccess::LeavesLikeTheBackKey(const platform::Component& target) {
         }
     }
     return false;
+}
+
+const platform::SceneObject* KeyboardAccess::OpenPanel() {
+    // The parental gate draws above everything, the overlays on the back key's stack included.
+    if (const auto* gate = platform::FindObjectOfType<Orvelle::Tools::ParentalCheckManager>();
+        gate != nullptr && gate->IdGoodAnswers() >= 0 && gate->GetSceneObject().ActiveInHierarchy()) {
+        return &gate->GetSceneObject();
+    }
+    const auto* exit = platform::FindObjectOfType<Orvelle::Tools::Exit>();
+    if (exit == nullptr) return nullptr;
+    // Closing an overlay some other way leaves it on the stack: the topmost one still shown.
+    for (auto it = exit->toInterract.rbegin(); it != exit->toInterract.rend(); ++it) {
+        const Orvelle::Tools::IBackButtonRegister* overlay = it->Get();
+        if (overlay != nullptr && overlay->GetSceneObject().ActiveInHierarchy())
+            return &overlay->GetSceneObject();
+    }
+    return nullptr;
 }
 
 void KeyboardAccess::SettingStep::RunStep() {

@@ -13,6 +13,9 @@
 // is reached only on purpose: Shift+Tab or the arrows, never Tab or scanning while anything else
 // can be tapped, so that a child pressing on does not leave by it.
 //
+// While a modal panel is open (the parental gate's question, or the topmost overlay the back key
+// would close: the parents' corner, its credits, ...), only its own targets take focus.
+//
 // Single-switch scanning: an interval given on the command line holds for the whole run. Without
 // one, the ring scans at the interval the parents chose in their corner (gate/switch_scan_setting.h):
 // the stored one from the start, and a new one from the frame after they choose it.
@@ -54,6 +57,8 @@ class KeyboardAccess {
         KeyboardAccess& access;
     };
 
+    // The open panel that alone takes focus, or nullptr.
+    static const platform::SceneObject* OpenPanel();
     // Whether the back key's handler calls something on `target`'s object.
     bool LeavesLikeTheBackKey(const platform::Component& target);
 

@@ -80,6 +80,8 @@ void FocusRing::Install(RenderTarget* frame) {
 void FocusRing::Forget() {
     focused_ = nullptr;
     focusedSource_ = nullptr;
+    outside_ = nullptr;
+    scopeObject_ = nullptr;
     hasLostPlace_ = false;
     targets_.clear();
     candidates_.clear();
@@ -103,7 +105,7 @@ void FocusRing::Refresh() {
         for (const Ref<Component>& candidate : candidates_) {
             const Target target{candidate, source};
             PixelRect where;
-            if (!Locate(target, where)) continue;
+            if (!Locate(target, where) || !InScope(*candidate.Get())) continue;
             targets_.push_back(target);
             rects_.push_back(where);
             const bool aside = aside_ && aside_(*candidate.Get());
@@ -147,6 +149,36 @@ void FocusRing::Move(FocusDirection direction) {
     const size_t next = NearestInDirection(rects_, order_[at], direction);
     if (next == kNoFocus) return;  // nothing that way: the ring stays
     FocusOn(next);
+}
+
+bool FocusRing::InScope(const Component& candidate) const {
+    const SceneObject* scope = scopeObject_.Get();
+    if (scope == nullptr) return true;
+    for (const SceneObject* at = &candidate.GetSceneObject(); at != nullptr; at = at->Parent()) {
+        if (at == scope) return true;
+    }
+    return false;
+}
+
+bool FocusRing::UpdateScope() {
+    sinceScope_ = 0.0f;
+    const SceneObject* scope = scope_ ? scope_() : nullptr;
+    if (scope == scopeObject_.Get()) return false;
+    const bool wasOpen = !scopeObject_.IsNull();
+    scopeObject_ = Ref<SceneObject>(const_cast<SceneObject*>(scope));
+    hasLostPlace_ = false;
+    if (scope != nullptr) {
+        if (!wasOpen) {
+            outside_ = focused_;
+            outsideSource_ = focusedSource_;
+        }
+        focused_ = nullptr;  // the first target of the panel, found at once
+        return true;
+    }
+    focused_ = outside_;
+    focusedSource_ = outsideSource_;
+    outside_ = nullptr;
+    return true;
 }
 
 void FocusRing::FocusOn(size_t index) {
@@ -204,6 +236,14 @@ void FocusRing::Update() {
         landed = true;
     }
     if (!visible_) return;
+
+    sinceScope_ += elapsed;
+    const bool scanDue = scanInterval_ > 0.0f && sinceScan_ + elapsed >= scanInterval_;
+    if ((anyKey || scanDue || sinceScope_ >= kRetrySeconds) && UpdateScope()) {
+        sinceScan_ = 0.0f;
+        sinceRetry_ = kRetrySeconds;  // into the panel (or back) at once
+        if (anyKey) landed = true;
+    }
 
     if (!focused_.IsNull()) {
         const Target current{focused_, focusedSource_};

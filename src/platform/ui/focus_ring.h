@@ -10,6 +10,10 @@
 // on would leave by): Shift+Tab and the arrows stand on them, but Tab, scanning and the hand-on
 // from a lost target pass them by while anything else can be tapped.
 //
+// Modal panels: while the scope (SetScope) names an open panel, only targets inside it take
+// focus; the ring moves into it at the first key, scan step or quarter second after it opens, and
+// back to where it stood when it closes.
+//
 // Scanning (for a single switch): with a scan interval the ring moves on by itself every that
 // many seconds, in reading order, and shows from the start.
 //
@@ -61,6 +65,9 @@ class FocusRing {
     // Which targets are reached only on purpose (see above); runs while the ring looks the
     // screen's targets up, so it may only read.
     void SetAside(std::function<bool(const Component&)> aside) { aside_ = std::move(aside); }
+    // The open panel whose targets alone take focus now, or nullptr for the whole screen; asked
+    // on keys and scan steps and at most four times a second, and may only read.
+    void SetScope(std::function<const SceneObject*()> scope) { scope_ = std::move(scope); }
     // Seconds between scan steps; 0 (the default) scans not at all.
     void SetScanInterval(float seconds);
     // Reads keys from the next frame on, after the input step; draws into `frame` (nullptr: draws
@@ -98,6 +105,9 @@ class FocusRing {
     // passing by those reached only on purpose unless `onPurpose` and nothing else is there.
     void Recover(bool onPurpose);
     void Forget();
+    // Takes up the open panel; true when it changed (the ring moved into or out of a panel).
+    bool UpdateScope();
+    bool InScope(const Component& candidate) const;
     // Stands on the target at `index` of `targets_`.
     void FocusOn(size_t index);
 
@@ -126,6 +136,11 @@ class FocusRing {
     std::vector<PixelRect> rects_;
     std::vector<size_t> order_;
     std::function<bool(const Component&)> aside_;
+    std::function<const SceneObject*()> scope_;
+    Ref<SceneObject> scopeObject_;  // the open panel taken up, or null
+    Ref<Component> outside_;        // where the ring stood when the panel opened
+    FocusTargetSource* outsideSource_ = nullptr;
+    float sinceScope_ = 0.0f;
     std::vector<char> asideFlags_;  // per target of `targets_`
     bool anyPlain_ = false;         // some target is not one reached only on purpose
 

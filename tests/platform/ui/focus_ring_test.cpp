@@ -200,6 +200,49 @@ TEST_F(Ring, AWayOutIsReachedOnlyOnPurposeNeverByTabScanningOrTheHandOnFromALost
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(Ring, WhileAPanelIsOpenOnlyItsTargetsTakeFocusAndWhenItClosesTheRingReturns) {
+    MakeBoard(MakeCanvas("Canvas"));
+    Canvas& panel = MakeCanvas("Panel");
+    MakeButton(panel, "OK", 100, 300);
+    MakeButton(panel, "Cancel", 300, 300);
+    const platform::SceneObject* open = nullptr;
+    ring.SetScope([&open] { return open; });
+    ring.Install(nullptr);
+    Frame();
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab}),
+              (Names{"NW", "NE", "SW", "SE", "OK", "Cancel"}));
+    Walk({KeyCode::Tab, KeyCode::Tab});
+    ASSERT_EQ(Focused(), "NE");
+
+    open = &panel.GetSceneObject();
+    Press(KeyCode::Space);
+    Frame(2);
+    EXPECT_EQ(Focused(), "OK") << "the key moves the ring into the panel";
+    EXPECT_TRUE(clicks.empty()) << "and taps nothing behind it";
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Right, KeyCode::Up}),
+              (Names{"Cancel", "OK", "Cancel", "Cancel"}));
+    input.KeyDown(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab}), (Names{"OK", "Cancel"}));
+    input.KeyUp(KeyCode::Shift);
+    Press(KeyCode::Space);
+    Frame(2);
+    EXPECT_EQ(clicks, (Names{"Cancel"}));
+
+    open = nullptr;
+    Frame(30);
+    EXPECT_EQ(Focused(), "NE") << "back where it stood";
+
+    // Scanning alone moves into a panel too, without a key.
+    ring.SetScanInterval(0.5f);
+    open = &panel.GetSceneObject();
+    Names seen;
+    for (int step = 0; step < 3; ++step) {
+        Frame(30);
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (Names{"OK", "Cancel", "OK"}));
+}
+
 TEST_F(Ring, ItIsDrawnAsAnOutlineAroundTheTargetOverTheUiAndNeverOverTheTargetItself) {
     Draw(640, 400);
     Canvas& canvas = MakeCanvas("Canvas");
