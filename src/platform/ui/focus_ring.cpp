@@ -13,6 +13,16 @@ namespace {
 constexpr size_t kRoom = 64;
 constexpr float kRetrySeconds = 0.25f;
 
+bool PointerPressed(const Input& input) {
+    for (int button = 0; button < 3; ++button) {
+        if (input.MouseWentDown(button)) return true;
+    }
+    for (const Touch& touch : input.Touches()) {
+        if (touch.phase == TouchPhase::Began) return true;
+    }
+    return false;
+}
+
 Vector2 Middle(const PixelRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 PixelRect Grown(const PixelRect& r, float by) {
@@ -221,7 +231,9 @@ void FocusRing::Recover(bool onPurpose) {
 void FocusRing::Update() {
     const Input& input = Input::Get();
     const float elapsed = Engine::Get().Clock().UnscaledFrameTime();
-    if (taps_.TakePointerUse()) visible_ = false;
+    // While it scans only a press hides it: a window opening under a resting mouse reports the
+    // pointer without anyone using it, and a switch user's mouse may lie anywhere.
+    if (taps_.TakePointerUse() && (scanInterval_ <= 0.0f || PointerPressed(input))) visible_ = false;
 
     const bool tab = input.KeyWentDown(KeyCode::Tab);
     const bool tap = input.KeyWentDown(KeyCode::Space) || input.KeyWentDown(KeyCode::Return);

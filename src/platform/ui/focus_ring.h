@@ -15,7 +15,8 @@
 // back to where it stood when it closes.
 //
 // Scanning (for a single switch): with a scan interval the ring moves on by itself every that
-// many seconds, in reading order, and shows from the start.
+// many seconds, in reading order, and shows from the start; only a touch or a mouse press hides
+// it then, not the mouse moving.
 //
 // The ring is drawn over the finished frame as a thick rounded outline around the target's screen
 // rectangle, never over the target itself, and follows the target when it moves. While the child

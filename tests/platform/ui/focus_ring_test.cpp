@@ -156,6 +156,12 @@ TEST_F(Ring, ScanningShowsTheRingAtOnceAndStepsOnInReadingOrderEveryInterval) {
     Press(KeyCode::Space);
     Frame(2);
     EXPECT_EQ(clicks, (Names{"NW"}));
+
+    input.MouseMove({20, 20});
+    Frame();
+    EXPECT_TRUE(ring.Visible()) << "a mouse that only moves leaves the scanning ring";
+    Tap({10, 10});
+    EXPECT_FALSE(ring.Visible()) << "a touch hides it";
 }
 
 TEST_F(Ring, AWayOutIsReachedOnlyOnPurposeNeverByTabScanningOrTheHandOnFromALostTarget) {
