@@ -9,11 +9,19 @@
 // Install puts its backend in front of the one `Input` has then, and gives that one back when it
 // goes (if it is still the one `Input` polls).
 //
+// A control that does what the back key does (a level's Back, which the back key's handler calls)
+// is reached only on purpose: Shift+Tab or the arrows, never Tab or scanning while anything else
+// can be tapped, so that a child pressing on does not leave by it.
+//
+// While a modal panel is open (the parental gate's question, or the topmost overlay the back key
+// would close: the parents' corner, its credits, ...), only its own targets take focus.
+//
 // Single-switch scanning: an interval given on the command line holds for the whole run. Without
 // one, the ring scans at the interval the parents chose in their corner (gate/switch_scan_setting.h):
 // the stored one from the start, and a new one from the frame after they choose it.
 
 #include <cstdint>
+#include <vector>
 
 #include "input/hittable_targets.h"
 #include "platform/core/frame_service.h"
@@ -21,6 +29,10 @@
 #include "platform/render/render_target.h"
 #include "platform/ui/button_targets.h"
 #include "platform/ui/focus_ring.h"
+
+namespace Orvelle::Gloamward {
+class HomeButton;
+}  // namespace Orvelle::Gloamward
 
 namespace gloamward::app {
 
@@ -45,12 +57,18 @@ class KeyboardAccess {
         KeyboardAccess& access;
     };
 
+    // The open panel that alone takes focus, or nullptr.
+    static const platform::SceneObject* OpenPanel();
+    // Whether the back key's handler calls something on `target`'s object.
+    bool LeavesLikeTheBackKey(const platform::Component& target);
+
     platform::TapInjectingBackend taps_;
     platform::ButtonTargets buttons_;
     Orvelle::Tools::HittableTargets places_;
     platform::FocusRing ring_{taps_};
     SettingStep settingStep_{*this};
     bool followsSetting_;
+    std::vector<Orvelle::Gloamward::HomeButton*> backKeys_;
     uint32_t settingSeen_ = 0;  // SwitchScanChanges() when the interval was last taken up
     bool installed_ = false;
 };

@@ -127,5 +127,26 @@ TEST_F(KeyboardWindow, TheFirstKeyShowsTheRingTabMovesItAndTheMouseHidesIt) {
     EXPECT_EQ(output.exitCode, 0) << output.err;
 }
 
+TEST_F(KeyboardWindow, WithSwitchScanningTheRingShowsAndMovesOnWithoutAKey) {
+    RunningGloamward run({"--scene", "Bedroom", "--window-size", "640x360", "--seed", "1", "--offline",
+                          "--switch-scan", "0.5", "--data-dir", (root_ / "data").string()},
+                         display_.Environment());
+    const unsigned long window = FindWindow(run);
+    ASSERT_NE(window, 0u) << run.Wait().err;
+
+    RingSeen seen;
+    ASSERT_TRUE(LookUntil(
+        window, [](const RingSeen& s) { return s.pixels > kRingPixels; }, seen))
+        << "the scanning ring never showed by itself";
+    const RingSeen first = seen;
+    EXPECT_TRUE(LookUntil(
+        window, [&](const RingSeen& s) { return s.pixels > kRingPixels && s.left != first.left; }, seen))
+        << "scanning did not move the ring";
+
+    ASSERT_TRUE(SendCloseRequest(display_.Name(), window));
+    const ProcessOutput output = run.Wait();
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+}
+
 }  // namespace
 }  // namespace gloamward::app

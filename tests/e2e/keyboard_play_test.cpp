@@ -73,7 +73,9 @@ class KeyboardPlay : public e2e::GameDriver {
         EXPECT_TRUE(reached) << "the scanning ring never came to " << target.Name();
         return reached;
     }
+    // Also notes the ring standing on the level's Back.
     void NoteSpent() {
+        if (const SceneObject* back = Find("Back"); back != nullptr && On(*back)) backVisits++;
         for (const SceneObject* at = Focused(); at != nullptr; at = at->Parent()) {
             if (const auto* place = at->GetComponent<ObjectGhost>(); place != nullptr && place->won) {
                 spentVisits.insert(place->GetSceneObject().Name());
@@ -125,10 +127,14 @@ class KeyboardPlay : public e2e::GameDriver {
         for (ObjectGhost* place : Places())
             EXPECT_TRUE(place->won) << place->GetSceneObject().Name();
         EXPECT_TRUE(spentVisits.empty()) << "the ring stood on a won place: " << *spentVisits.begin();
+        EXPECT_EQ(backVisits, 0) << "Tab and scanning pass the level's Back by";
 
         SceneObject* next = Find("Next");
         ASSERT_NE(next, nullptr);
         ASSERT_TRUE(RunUntil([next] { return next->ActiveSelf(); }, 3000));
+        if (!scanning) {
+            EXPECT_TRUE(RunUntil([&] { return On(*next); }, 60)) << "the won level's ring stands on Next";
+        }
         ASSERT_TRUE(Choose(*next));
         ASSERT_TRUE(SettleAfterLoad());
         EXPECT_NE(SceneName(), first) << "the next-level button leads on";
@@ -139,6 +145,7 @@ class KeyboardPlay : public e2e::GameDriver {
     std::optional<gloamward::app::KeyboardAccess> access;
     bool scanning = false;
     std::set<std::string> spentVisits;
+    int backVisits = 0;
 };
 
 TEST_F(KeyboardPlay, TheFirstLevelIsPlayedWithTabAndSpaceAlone) {
@@ -150,6 +157,39 @@ TEST_F(KeyboardPlay, TheFirstLevelIsPlayedWithOneSwitchWhileTheRingScans) {
     scanning = true;
     Start(0.5f);
     PlayFirstLevel();
+}
+
+TEST_F(KeyboardPlay, ALevelStartsOnItsFirstPlaceAndOnlyShiftTabFromThereReachesBackWhichLeaves) {
+    Start(0.0f);
+    ASSERT_NE(platform::SceneLoading::LoadScene("Menu"), nullptr);
+    Frames(2);
+    ASSERT_TRUE(Choose(*Find("Play")));
+    ASSERT_TRUE(SettleAfterLoad());
+    const std::string level = SceneName();
+    SceneObject* back = Find("Back");
+    ASSERT_NE(back, nullptr);
+
+    const auto onAPlace = [this] {
+        for (const ObjectGhost* place : Places()) {
+            if (On(place->GetSceneObject())) return true;
+        }
+        return false;
+    };
+    // The ring, shown since Play was tapped, goes from there to the level's first place.
+    ASSERT_TRUE(RunUntil(onAPlace, 60)) << (Focused() != nullptr ? Focused()->Name() : "nothing");
+    const SceneObject* first = Focused();
+    fingers.KeyDown(KeyCode::Shift);
+    Press(KeyCode::Tab);
+    fingers.KeyUp(KeyCode::Shift);
+    ASSERT_TRUE(On(*back)) << "Back comes just before the first place, not "
+                           << (Focused() ? Focused()->Name() : "nothing");
+    Press(KeyCode::Tab);
+    EXPECT_EQ(Focused(), first) << "and Tab goes on from Back to it";
+    fingers.KeyDown(KeyCode::Shift);
+    Press(KeyCode::Tab);
+    fingers.KeyUp(KeyCode::Shift);
+    Select();
+    EXPECT_TRUE(RunUntil([&] { return SceneName() != level; }, 600)) << "Back, tapped on purpose, leaves";
 }
 
 TEST_F(KeyboardPlay, AHiddenHidingPlaceIsSkippedAndAWonPairDropsOutOfTheRound) {

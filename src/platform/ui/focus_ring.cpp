@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/input/input.h"
 
 namespace platform {
@@ -11,6 +12,16 @@ namespace {
 
 constexpr size_t kRoom = 64;
 constexpr float kRetrySeconds = 0.25f;
+
+bool PointerPressed(const Input& input) {
+    for (int button = 0; button < 3; ++button) {
+        if (input.MouseWentDown(button)) return true;
+    }
+    for (const Touch& touch : input.Touches()) {
+        if (touch.phase == TouchPhase::Began) return true;
+    }
+    return false;
+}
 
 Vector2 Middle(const PixelRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
@@ -51,6 +62,7 @@ void DrawRoundedOutline(RenderTarget& frame, const PixelRect& outer, float thick
 FocusRing::FocusRing(TapInjectingBackend& taps) : taps_(taps) {
     candidates_.reserve(kRoom);
     targets_.reserve(kRoom);
+    asideFlags_.reserve(kRoom);
     rects_.reserve(kRoom + 1);
     order_.reserve(kRoom + 1);
 }
@@ -78,6 +90,8 @@ void FocusRing::Install(RenderTarget* frame) {
 void FocusRing::Forget() {
     focused_ = nullptr;
     focusedSource_ = nullptr;
+    outside_ = nullptr;
+    scopeObject_ = nullptr;
     hasLostPlace_ = false;
     targets_.clear();
     candidates_.clear();
@@ -93,15 +107,20 @@ bool FocusRing::Locate(const Target& target, PixelRect& where) const {
 void FocusRing::Refresh() {
     targets_.clear();
     rects_.clear();
+    asideFlags_.clear();
+    anyPlain_ = false;
     for (FocusTargetSource* source : sources_) {
         candidates_.clear();
         source->Collect(candidates_);
         for (const Ref<Component>& candidate : candidates_) {
             const Target target{candidate, source};
             PixelRect where;
-            if (!Locate(target, where)) continue;
+            if (!Locate(target, where) || !InScope(*candidate.Get())) continue;
             targets_.push_back(target);
             rects_.push_back(where);
+            const bool aside = aside_ && aside_(*candidate.Get());
+            asideFlags_.push_back(aside ? 1 : 0);
+            anyPlain_ = anyPlain_ || !aside;
         }
     }
     ReadingOrder(rects_, order_);
@@ -119,17 +138,18 @@ void FocusRing::Step(int by) {
     Refresh();
     if (order_.empty()) return Forget();
     const size_t count = order_.size();
-    const size_t at = FocusedPosition();
-    size_t next = 0;
-    if (at == kNoFocus) {
-        next = by > 0 ? 0 : count - 1;
-    } else {
-        next = by > 0 ? (at + 1) % count : (at + count - 1) % count;
+    // Forwards (Tab, scanning) passes by what is reached only on purpose; backwards does not.
+    const bool passAside = by > 0 && anyPlain_;
+    size_t next = FocusedPosition();
+    for (size_t tried = 0; tried < count; ++tried) {
+        if (next == kNoFocus) {
+            next = by > 0 ? 0 : count - 1;
+        } else {
+            next = by > 0 ? (next + 1) % count : (next + count - 1) % count;
+        }
+        if (!passAside || !Aside(order_[next])) break;
     }
-    const Target& target = targets_[order_[next]];
-    focused_ = target.component;
-    focusedSource_ = target.source;
-    focusedRect_ = rects_[order_[next]];
+    FocusOn(order_[next]);
 }
 
 void FocusRing::Move(FocusDirection direction) {
@@ -138,38 +158,82 @@ void FocusRing::Move(FocusDirection direction) {
     if (at == kNoFocus) return Step(1);
     const size_t next = NearestInDirection(rects_, order_[at], direction);
     if (next == kNoFocus) return;  // nothing that way: the ring stays
-    focused_ = targets_[next].component;
-    focusedSource_ = targets_[next].source;
-    focusedRect_ = rects_[next];
+    FocusOn(next);
+}
+
+bool FocusRing::InScope(const Component& candidate) const {
+    const SceneObject* scope = scopeObject_.Get();
+    if (scope == nullptr) return true;
+    for (const SceneObject* at = &candidate.GetSceneObject(); at != nullptr; at = at->Parent()) {
+        if (at == scope) return true;
+    }
+    return false;
+}
+
+bool FocusRing::UpdateScope() {
+    sinceScope_ = 0.0f;
+    const SceneObject* scope = scope_ ? scope_() : nullptr;
+    if (scope == scopeObject_.Get()) return false;
+    const bool wasOpen = !scopeObject_.IsNull();
+    scopeObject_ = Ref<SceneObject>(const_cast<SceneObject*>(scope));
+    hasLostPlace_ = false;
+    if (scope != nullptr) {
+        if (!wasOpen) {
+            outside_ = focused_;
+            outsideSource_ = focusedSource_;
+        }
+        focused_ = nullptr;  // the first target of the panel, found at once
+        return true;
+    }
+    focused_ = outside_;
+    focusedSource_ = outsideSource_;
+    outside_ = nullptr;
+    return true;
+}
+
+void FocusRing::FocusOn(size_t index) {
+    focused_ = targets_[index].component;
+    focusedSource_ = targets_[index].source;
+    focusedRect_ = rects_[index];
+    const Scene* scene = focused_.Get()->GetSceneObject().GetScene();
+    focusedScene_ = scene != nullptr ? scene->GetHashCode() : 0;
 }
 
 void FocusRing::TapFocused() { taps_.Tap(Middle(focusedRect_)); }
 
-void FocusRing::Recover() {
+void FocusRing::Recover(bool onPurpose) {
     Refresh();
     focused_ = nullptr;
-    if (order_.empty()) return;
-    size_t pick = order_.front();
+    if (order_.empty() || (!anyPlain_ && !onPurpose)) return;
+    const size_t count = targets_.size();
+    const auto takes = [this, count](size_t index) { return index < count && (!anyPlain_ || !Aside(index)); };
+    size_t pick = kNoFocus;
     if (hasLostPlace_) {
         // The first target after the lost place in reading order, the place read as one of them.
         rects_.push_back(lostAt_);
         ReadingOrder(rects_, order_);
-        const size_t lost = rects_.size() - 1;
-        const auto at = static_cast<size_t>(std::find(order_.begin(), order_.end(), lost) - order_.begin());
-        pick = order_[(at + 1) % order_.size()];
+        const auto at = static_cast<size_t>(std::find(order_.begin(), order_.end(), count) - order_.begin());
+        for (size_t i = 1; i < order_.size() && pick == kNoFocus; ++i) {
+            const size_t candidate = order_[(at + i) % order_.size()];
+            if (takes(candidate)) pick = candidate;
+        }
         rects_.pop_back();
         ReadingOrder(rects_, order_);
+    } else {
+        for (size_t i = 0; i < order_.size() && pick == kNoFocus; ++i) {
+            if (takes(order_[i])) pick = order_[i];
+        }
     }
     hasLostPlace_ = false;
-    focused_ = targets_[pick].component;
-    focusedSource_ = targets_[pick].source;
-    focusedRect_ = rects_[pick];
+    FocusOn(pick);
 }
 
 void FocusRing::Update() {
     const Input& input = Input::Get();
     const float elapsed = Engine::Get().Clock().UnscaledFrameTime();
-    if (taps_.TakePointerUse()) visible_ = false;
+    // While it scans only a press hides it: a window opening under a resting mouse reports the
+    // pointer without anyone using it, and a switch user's mouse may lie anywhere.
+    if (taps_.TakePointerUse() && (scanInterval_ <= 0.0f || PointerPressed(input))) visible_ = false;
 
     const bool tab = input.KeyWentDown(KeyCode::Tab);
     const bool tap = input.KeyWentDown(KeyCode::Space) || input.KeyWentDown(KeyCode::Return);
@@ -185,13 +249,22 @@ void FocusRing::Update() {
     }
     if (!visible_) return;
 
+    sinceScope_ += elapsed;
+    const bool scanDue = scanInterval_ > 0.0f && sinceScan_ + elapsed >= scanInterval_;
+    if ((anyKey || scanDue || sinceScope_ >= kRetrySeconds) && UpdateScope()) {
+        sinceScan_ = 0.0f;
+        sinceRetry_ = kRetrySeconds;  // into the panel (or back) at once
+        if (anyKey) landed = true;
+    }
+
     if (!focused_.IsNull()) {
         const Target current{focused_, focusedSource_};
         PixelRect where;
         if (Locate(current, where)) {
             focusedRect_ = where;
         } else {
-            hasLostPlace_ = true;
+            // A target that went with its scene leaves no place on the new screen to go on from.
+            hasLostPlace_ = Engine::Get().Scenes().FindSceneByHashCode(focusedScene_) != nullptr;
             lostAt_ = focusedRect_;
             focused_ = nullptr;
         }
@@ -200,7 +273,7 @@ void FocusRing::Update() {
         sinceRetry_ += elapsed;
         if (!anyKey && sinceRetry_ < kRetrySeconds) return;
         sinceRetry_ = 0.0f;
-        Recover();
+        Recover(anyKey);
         if (focused_.IsNull()) return;
         sinceScan_ = 0.0f;
         landed = true;

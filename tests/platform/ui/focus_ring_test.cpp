@@ -156,6 +156,97 @@ TEST_F(Ring, ScanningShowsTheRingAtOnceAndStepsOnInReadingOrderEveryInterval) {
     Press(KeyCode::Space);
     Frame(2);
     EXPECT_EQ(clicks, (Names{"NW"}));
+
+    input.MouseMove({20, 20});
+    Frame();
+    EXPECT_TRUE(ring.Visible()) << "a mouse that only moves leaves the scanning ring";
+    Tap({10, 10});
+    EXPECT_FALSE(ring.Visible()) << "a touch hides it";
+}
+
+TEST_F(Ring, AWayOutIsReachedOnlyOnPurposeNeverByTabScanningOrTheHandOnFromALostTarget) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    Button& se = MakeButton(canvas, "SE", 300, 200);
+    Button& nw = MakeButton(canvas, "NW", 100, 100);
+    Button& sw = MakeButton(canvas, "SW", 100, 200);
+    Button& ne = MakeButton(canvas, "NE", 300, 100);
+    MakeButton(canvas, "Back", 0, 0);  // first in reading order
+    ring.SetAside([](const platform::Component& c) { return c.GetSceneObject().Name() == "Back"; });
+    ring.SetScanInterval(0.5f);
+    ring.Install(nullptr);
+    Names seen;
+    for (int step = 0; step < 5; ++step) {
+        Frame(30);
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (Names{"NW", "NE", "SW", "SE", "NW"})) << "scanning starts past Back and wraps past it";
+    ring.SetScanInterval(0.0f);
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab}),
+              (Names{"NE", "SW", "SE", "NW"}));
+    input.KeyDown(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab}), (Names{"Back"})) << "Shift+Tab from the first reaches it";
+    input.KeyUp(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab}), (Names{"NW"}));
+
+    // The last target goes away: the hand-on wraps to the first, not to Back.
+    Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab});
+    ASSERT_EQ(Focused(), "SE");
+    se.GetSceneObject().SetActive(false);
+    Frame(30);
+    EXPECT_EQ(Focused(), "NW");
+
+    // Only Back is left: the ring waits for something else rather than going there by itself,
+    // and a key still reaches it.
+    for (Button* button : {&nw, &ne, &sw})
+        button->GetSceneObject().SetActive(false);
+    Frame(30);
+    EXPECT_EQ(Focused(), "nothing");
+    Press(KeyCode::Tab);
+    EXPECT_EQ(Focused(), "Back");
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Ring, WhileAPanelIsOpenOnlyItsTargetsTakeFocusAndWhenItClosesTheRingReturns) {
+    MakeBoard(MakeCanvas("Canvas"));
+    Canvas& panel = MakeCanvas("Panel");
+    MakeButton(panel, "OK", 100, 300);
+    MakeButton(panel, "Cancel", 300, 300);
+    const platform::SceneObject* open = nullptr;
+    ring.SetScope([&open] { return open; });
+    ring.Install(nullptr);
+    Frame();
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab}),
+              (Names{"NW", "NE", "SW", "SE", "OK", "Cancel"}));
+    Walk({KeyCode::Tab, KeyCode::Tab});
+    ASSERT_EQ(Focused(), "NE");
+
+    open = &panel.GetSceneObject();
+    Press(KeyCode::Space);
+    Frame(2);
+    EXPECT_EQ(Focused(), "OK") << "the key moves the ring into the panel";
+    EXPECT_TRUE(clicks.empty()) << "and taps nothing behind it";
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab, KeyCode::Right, KeyCode::Up}),
+              (Names{"Cancel", "OK", "Cancel", "Cancel"}));
+    input.KeyDown(KeyCode::Shift);
+    EXPECT_EQ(Walk({KeyCode::Tab, KeyCode::Tab}), (Names{"OK", "Cancel"}));
+    input.KeyUp(KeyCode::Shift);
+    Press(KeyCode::Space);
+    Frame(2);
+    EXPECT_EQ(clicks, (Names{"Cancel"}));
+
+    open = nullptr;
+    Frame(30);
+    EXPECT_EQ(Focused(), "NE") << "back where it stood";
+
+    // Scanning alone moves into a panel too, without a key.
+    ring.SetScanInterval(0.5f);
+    open = &panel.GetSceneObject();
+    Names seen;
+    for (int step = 0; step < 3; ++step) {
+        Frame(30);
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (Names{"OK", "Cancel", "OK"}));
 }
 
 TEST_F(Ring, ItIsDrawnAsAnOutlineAroundTheTargetOverTheUiAndNeverOverTheTargetItself) {
