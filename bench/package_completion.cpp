@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,20 +17,20 @@
 #include <fstream>
 #include <string>
 
-#ifndef GLOAMWARD_TESTS_DIR
-#define GLOAMWARD_TESTS_DIR ""
-#endif
-#include "../tests/platform/web/loopback_server.h"
+#include "frame_timing.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 #include "platform/device/file_worker.h"
 #include "platform/web/web_request.h"
 #include "promotion/assets_downloader.h"
+#include "served_packages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::LongestFrameUntil;
+using bench::Milliseconds;
 using Orvelle::Bellmast::AssetsDownloader;
 
 constexpr size_t kEntryBytes = 8u << 20;  // stored as it is (it does not compress)
@@ -39,20 +38,6 @@ constexpr size_t kEntries = 6;            // "big": 48 MB
 constexpr size_t kHugeEntries = 26;       // "huge": 208 MB, stopped at its cap
 constexpr int kOldFiles = 2000;           // in the cache to clean
 constexpr int kOldFolders = 20;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void WritePackage(const fs::path& file, const std::string& content, size_t entries) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (size_t i = 0; i < entries; ++i) {
-        const std::string name = "Entry" + std::to_string(i) + (i == 0 ? ".prefab" : ".bin");
-        const zip_int64_t at = zip_file_add(archive, name.c_str(),
-                                            zip_source_buffer(archive, content.data(), content.size(), 0), 0);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
-    }
-    zip_close(archive);
-}
 
 // A served folder with the packages "big" and "huge" and a data folder for the cache.
 struct Folders {
@@ -62,16 +47,10 @@ struct Folders {
     Folders() {
         fs::create_directories(base / "served");
         fs::create_directories(base / "data");
-        std::string content(kEntryBytes, '\0');
-        unsigned seed = 11;
-        for (char& c : content)
-            c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-        WritePackage(base / "served/big", content, kEntries);
-        WritePackage(base / "served/huge", content, kHugeEntries);
-        const fs::path script =
-            fs::path(__FILE__).parent_path().parent_path() / "tests/platform/web/http_test_server.py";
-        server = std::make_unique<test::LoopbackServer>(script.string(),
-                                                        std::vector<std::string>{(base / "served").string()});
+        const std::string content = bench::IncompressibleBytes(kEntryBytes, 11);
+        bench::WriteStoredPackage(base / "served/big", content, kEntries);
+        bench::WriteStoredPackage(base / "served/huge", content, kHugeEntries);
+        server = bench::ServeFolder(base / "served");
     }
     ~Folders() {
         server.reset();
@@ -92,19 +71,6 @@ void StartWorld() {
     setup.headless = true;
     setup.dataDirectory = Served().base / "data";
     platform::GetDevice().Configure(setup);
-}
-
-// Runs frames until `done`; the longest of them.
-template <class Done>
-double LongestFrameUntil(Done done) {
-    double longest = 0;
-    const auto give_up = Clock::now() + std::chrono::seconds(60);
-    while (!done() && Clock::now() < give_up) {
-        const auto start = Clock::now();
-        platform::Engine::Get().RunFrame();
-        longest = std::max(longest, Milliseconds(Clock::now() - start));
-    }
-    return longest;
 }
 
 // Fetches `package` at a newer version each time; `maxBytes` below its size stops it at the cap.
@@ -148,8 +114,7 @@ void BM_FramesWithoutTransfer(benchmark::State& state) {
     AssetsDownloader::Instance();
     double longest = 0;
     for (auto _ : state) {
-        const auto end = Clock::now() + std::chrono::milliseconds(300);
-        longest = std::max(longest, LongestFrameUntil([&] { return Clock::now() >= end; }));
+        longest = std::max(longest, bench::LongestFrameFor(std::chrono::milliseconds(300)));
     }
     state.counters["longest_frame_ms"] = longest;
     platform::Engine::Get().Reset();

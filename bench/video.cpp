@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../tests/platform/video/test_video.cpp"
+#include "frame_timing.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -24,9 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Milliseconds;
 
 // Five minutes at two small pictures a second, with a sine as its sound: quick to make, and its
 // sound track (what dominates the preparation) as long as a real promotion video's.
@@ -61,12 +61,7 @@ void BM_FramesWithoutVideo(benchmark::State& state) {
     Prepare();
     double longest = 0;
     for (auto _ : state) {
-        const auto end = Clock::now() + std::chrono::milliseconds(150);
-        while (Clock::now() < end) {
-            const auto start = Clock::now();
-            platform::Engine::Get().RunFrame();
-            longest = std::max(longest, Milliseconds(Clock::now() - start));
-        }
+        longest = std::max(longest, bench::LongestFrameFor(std::chrono::milliseconds(150)));
     }
     state.counters["longest_frame_ms"] = longest;
 }
@@ -92,12 +87,7 @@ void BM_FramesWhileAFiveMinuteVideoWithSoundPrepares(benchmark::State& state) {
         const auto start = Clock::now();
         player.Play();
         longest = std::max(longest, Milliseconds(Clock::now() - start));
-        while (player.IsPreparing()) {
-            const auto frameStart = Clock::now();
-            platform::Engine::Get().RunFrame();
-            longest = std::max(longest, Milliseconds(Clock::now() - frameStart));
-            ++frames;
-        }
+        longest = std::max(longest, bench::LongestFrameUntil([&] { return !player.IsPreparing(); }, &frames));
         if (!player.IsPlaying()) state.SkipWithError("the video did not play");
         platform::Engine::Get().DestroyImmediate(&object);
     }

@@ -6,25 +6,23 @@
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#ifndef GLOAMWARD_TESTS_DIR
-#define GLOAMWARD_TESTS_DIR ""
-#endif
-#include "../tests/platform/web/loopback_server.h"
+#include "frame_timing.h"
 #include "platform/core/engine.h"
 #include "platform/web/asset_package.h"
 #include "platform/web/web_request.h"
+#include "served_packages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Milliseconds;
 
 constexpr size_t kPackageBytes = 20u << 20;
 
@@ -44,23 +42,9 @@ struct Served {
 
     Served() {
         fs::create_directories(folder);
-        content.resize(kPackageBytes / 4);
-        unsigned seed = 7;
-        for (char& c : content)
-            c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-        int error = 0;
-        zip_t* archive = zip_open((folder / "package.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        for (int i = 0; i < 4; ++i) {
-            const std::string name = "Entry" + std::to_string(i) + (i == 0 ? ".prefab" : ".bin");
-            const zip_int64_t at = zip_file_add(
-                archive, name.c_str(), zip_source_buffer(archive, content.data(), content.size(), 0), 0);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
-        }
-        zip_close(archive);
-        const fs::path script =
-            fs::path(__FILE__).parent_path().parent_path() / "tests/platform/web/http_test_server.py";
-        server = std::make_unique<test::LoopbackServer>(script.string(),
-                                                        std::vector<std::string>{folder.string()});
+        content = bench::IncompressibleBytes(kPackageBytes / 4, 7);
+        bench::WriteStoredPackage(folder / "package.zip", content, 4);
+        server = bench::ServeFolder(folder);
     }
     ~Served() {
         server.reset();
@@ -73,8 +57,6 @@ Served& Server() {
     return served;
 }
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 // Baseline: the same frames with no transfer, for as long as one fetch takes (so that the machine's
 // own pauses show in both).
 void BM_FramesWithoutTransfer(benchmark::State& state) {
@@ -82,13 +64,7 @@ void BM_FramesWithoutTransfer(benchmark::State& state) {
     double longest = 0;
     long frames = 0;
     for (auto _ : state) {
-        const auto end = Clock::now() + std::chrono::milliseconds(100);
-        while (Clock::now() < end) {
-            const auto start = Clock::now();
-            platform::Engine::Get().RunFrame();
-            longest = std::max(longest, Milliseconds(Clock::now() - start));
-            ++frames;
-        }
+        longest = std::max(longest, bench::LongestFrameFor(std::chrono::milliseconds(100), &frames));
     }
     state.counters["longest_frame_ms"] = longest;
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -111,9 +87,7 @@ void BM_FramesFetchingAndOpening20MbPackage(benchmark::State& state) {
         options.toFile = target;
         auto request = platform::WebRequest::Get(served.server->Url("/files/package.zip"), options);
         while (!request->IsDone()) {
-            const auto start = Clock::now();
-            platform::Engine::Get().RunFrame();
-            longest = std::max(longest, Milliseconds(Clock::now() - start));
+            longest = std::max(longest, bench::TimedFrame());
             growthKb = std::max(growthKb, ResidentKilobytes() - before);
             ++frames;
         }

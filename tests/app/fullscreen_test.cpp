@@ -17,6 +17,7 @@
 #include "platform/device/preferences_store.h"
 #include "platform/render/render_target.h"
 #include "run_gloamward.h"
+#include "scratch_folder.h"
 #include "start_up.h"
 #include "x_close_request.h"
 #include "xvfb_display.h"
@@ -29,11 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 class FullscreenChoiceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) / ("gloamward_fullscreen_" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = test::FreshFolder("fullscreen"); }
     void TearDown() override { fs::remove_all(folder_); }
 
     // A preferences file whose "fullscreen" holds `value` (JSON such as {"int": 1}); none when empty.

@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "run_gloamward.h"
+#include "scratch_folder.h"
 
 namespace gloamward::app {
 namespace {
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 class GameApp : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / ("gloamward_app_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    void SetUp() override { root_ = test::FreshFolder("app"); }
     void TearDown() override { fs::remove_all(root_); }
 
     // A copy of the shipped content that a test may break.

@@ -7,8 +7,7 @@
 
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
+#include "authored_tree.h"
 #include "gate/answer_wait.h"
 #include "gate/launch_link.h"
 #include "gate/outward_addresses.h"
@@ -18,8 +17,6 @@
 #include "input/touch_event_manager.h"
 #include "param_names.h"
 
-#include "platform/authoring/authored_json.h"
-#include "platform/authoring/authored_reader.h"
 #include "platform/authoring/reflection.h"
 
 namespace {
@@ -114,15 +111,8 @@ TEST_F(GateTest, TheCornersLinksOpenTheAddressesOfTheSettingsFile) {
 
 // The settings file as it is read: the faults it gets, none when it is accepted.
 std::vector<std::string> ReadAddresses(const std::string& fields) {
-    nlohmann::json json;
-    std::string error;
-    EXPECT_TRUE(platform::ParseAuthoredJson(fields, json, error)) << error;
-    platform::FaultList faults("Addresses.asset");
-    platform::AuthoredReader reader(faults, false);
-    OutwardAddresses addresses;
-    reader.ReadFields(json, platform::TypeRegistry::Of<OutwardAddresses>(), addresses,
-                      "[Orvelle.Tools.OutwardAddresses]");
-    return faults.Lines();
+    return test::ReadAuthoredFields<OutwardAddresses>(fields, "Addresses.asset",
+                                                      "[Orvelle.Tools.OutwardAddresses]");
 }
 
 TEST(OutwardAddressesFile, RefusesAnAddressThatCannotBeOpenedNamingItsField) {

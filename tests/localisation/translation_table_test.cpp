@@ -4,11 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "authored_tree.h"
 #include "localisation/translation_asset.h"
-#include "platform/authoring/authored_json.h"
-#include "platform/authoring/authored_reader.h"
 #include "platform/authoring/reflection.h"
 #include "platform/device/device.h"
 #include "world_test.h"
@@ -180,15 +177,8 @@ TEST_F(TranslationTable, AnEntryCopyKeepsItsOwnTexts) {
 
 // The fault lines of an authored table with these fields.
 std::vector<std::string> ReadTable(const std::string& fields) {
-    nlohmann::json json;
-    std::string error;
-    EXPECT_TRUE(platform::ParseAuthoredJson(fields, json, error)) << error;
-    platform::FaultList faults("TranslationsAsset.asset");
-    platform::AuthoredReader reader(faults, false);
-    TranslationAsset table;
-    reader.ReadFields(json, platform::TypeRegistry::Of<TranslationAsset>(), table,
-                      "[Orvelle.Tools.TranslationAsset]");
-    return faults.Lines();
+    return test::ReadAuthoredFields<TranslationAsset>(fields, "TranslationsAsset.asset",
+                                                      "[Orvelle.Tools.TranslationAsset]");
 }
 
 TEST(AuthoredTranslationTable, IsRefusedWhenItBreaksTheInvariant) {
