@@ -253,6 +253,10 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
         double strokeWidth = 1;
     };
     std::vector<Inherited> open(1);
+    // The gradient being read, by the depth it opened at, and its stops so far: the rasteriser
+    // reads past the stops of one that has fewer than two.
+    int gradientDepth = -1;
+    int gradientStops = 0;
     size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
         const size_t close = text.find('>', at + 1);
@@ -268,8 +272,23 @@ bool ScreenSvg(std::string_view text, int& width, int& height, std::string& erro
                 error = "an SVG that closes <" + std::string(tag.name) + "> which is not open";
                 return false;
             }
+            if (depth == gradientDepth) {
+                if (gradientStops < 2) {
+                    error = "an SVG with a gradient of fewer than two stops";
+                    return false;
+                }
+                gradientDepth = -1;
+            }
             open.pop_back();
             continue;
+        }
+        if (tag.name == "linearGradient" || tag.name == "radialGradient") {
+            if (!tag.empty) {
+                gradientDepth = depth;
+                gradientStops = 0;
+            }
+        } else if (tag.name == "stop" && gradientDepth >= 0) {
+            ++gradientStops;
         }
         if (tag.attributes.size() > kMostAttributes) {
             error = "an SVG element <" + std::string(tag.name) + "> with more than " +

@@ -6,7 +6,8 @@
 // (however far they reach), never frees what it parsed when that size is nothing, and builds
 // every dash of a dashed stroke as a shape of its own, with no bound on their number. So a
 // document is read here the way it will read it, and refused, with a one-line reason, when it is
-// larger or deeper than any picture we draw, declares no usable size, nests an <svg>, or asks for
+// larger or deeper than any picture we draw, declares no usable size, nests an <svg>, holds a
+// gradient of fewer than two stops (the rasteriser reads past its stops), or asks for
 // something it cannot draw within bounds. Nothing is allocated for a refused document.
 
 #include <string>

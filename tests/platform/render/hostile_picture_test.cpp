@@ -149,6 +149,13 @@ TEST_F(HostilePicture, AnSvgTheRasteriserCouldNotSurviveIsRefusedBeforeItSeesIt)
                   "<svg width=\"100\" height=\"100\"><path d=\"M0 0 L100000 100000\" stroke=\"#000\" "
                   "stroke-dasharray=\"0.00001\"/></svg>",
                   "dashed strokes"},
+             Case{"Found.svg",
+                  ReadBytes(GLOAMWARD_TESTS_DIR "/platform/render/hostile/one_stop_gradient.svg"),
+                  "a gradient of fewer than two stops"},
+             Case{"Glow.svg",
+                  "<svg width=\"100\" height=\"100\"><defs><radialGradient id=\"g\"><stop offset=\"0\" "
+                  "stop-color=\"#fff\"/></radialGradient></defs><circle r=\"50\" fill=\"url(#g)\"/></svg>",
+                  "a gradient of fewer than two stops"},
              Case{"Styled.svg",
                   "<svg width=\"100\" height=\"100\"><path d=\"M0 0 L100000 100000\" "
                   "style=\"stroke:#000;stroke-dasharray:0.00001\"/></svg>",
